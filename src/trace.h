@@ -1,0 +1,84 @@
+// Trace evaluation: requirement coverage and sorted findings.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "manifest.h"
+#include "scan.h"
+
+namespace quorvane {
+
+struct FileEvidence {
+  std::string path;
+  unsigned line = 0;
+  bool operator==(const FileEvidence&) const = default;
+};
+
+struct SignoffEvidence {
+  std::string url;
+  bool operator==(const SignoffEvidence&) const = default;
+};
+
+// Exactly one of a tag's file position or a sign-off url.
+using Evidence = std::variant<FileEvidence, SignoffEvidence>;
+
+struct StageStatus {
+  bool complete = false;
+  std::vector<Evidence> evidence;
+};
+
+struct RequirementReport {
+  std::string id;
+  std::optional<std::string> title;
+  std::optional<std::string> req_type;
+  std::vector<std::string> required_stages;
+  std::map<std::string, StageStatus, std::less<>> stages;
+};
+
+namespace finding_code {
+inline constexpr std::string_view kUndeclaredId = "undeclared_id";
+inline constexpr std::string_view kParseError = "parse_error";
+inline constexpr std::string_view kScanError = "scan_error";
+inline constexpr std::string_view kMissingStage = "missing_stage";
+inline constexpr std::string_view kMisplacedTag = "misplaced_tag";
+inline constexpr std::string_view kRequirementQuality = "requirement_quality";
+}  // namespace finding_code
+
+using FindingCode = std::string_view;
+
+struct Finding {
+  FindingCode code;
+  Priority severity = Priority::Must;
+  std::optional<std::string> requirement_id;
+  std::optional<std::string> stage;
+  std::optional<std::string> criterion;
+  std::optional<std::string> path;
+  std::optional<unsigned> line;
+  std::optional<std::string> suggested_revision;
+  std::string message;
+};
+
+struct TraceReport {
+  std::vector<RequirementReport> requirements;
+  std::vector<Finding> findings;
+  std::vector<std::string> stage_order;
+  std::vector<Group> groups;
+  unsigned not_placement_judged = 0;
+};
+
+struct TraceSummary {
+  unsigned requirement_count = 0;
+  unsigned complete_count = 0;
+  unsigned incomplete_count = 0;
+  unsigned finding_count = 0;
+};
+
+TraceReport evaluate_trace(const Manifest& manifest, const ScanResult& scan);
+void merge_findings(TraceReport& report, std::vector<Finding> findings);
+
+}  // namespace quorvane
