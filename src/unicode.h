@@ -1,0 +1,32 @@
+// Unicode helpers: UTF-8 decoding and the White_Space property.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Decodes the code point at `pos` and advances `pos` past it; an invalid
+// sequence yields U+FFFD and advances past the bytes that form it.
+char32_t next_code_point(std::string_view text, std::size_t& pos);
+
+bool is_valid_utf8(std::string_view text);
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+void append_utf8(std::string& out, char32_t c);
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t c);
+
+// The text without leading and trailing White_Space characters.
+std::string_view trim_white_space(std::string_view text);
+
+// True when the text is empty after trimming White_Space.
+bool is_blank(std::string_view text);
+
+}  // namespace quorvane
