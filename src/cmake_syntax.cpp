@@ -16,30 +16,34 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 
 enum class Role { Open, Middle, Close };
 
+enum class Block : std::uint8_t { Function, Macro, If, Foreach, While, BlockScope };
+constexpr std::size_t kBlockCount = 6;
+
 // The block commands. CMake matches command names without regard to ASCII
 // case, so `name` is compared case-insensitively.
 struct BlockCommand {
   std::string_view name;
   std::string_view command_kind;
   std::string_view block_kind;
+  Block block;
   Role role;
 };
 
 constexpr std::array<BlockCommand, 14> kBlockCommands{{
-    {"function", "function_command", "function_def", Role::Open},
-    {"endfunction", "endfunction_command", "function_def", Role::Close},
-    {"macro", "macro_command", "macro_def", Role::Open},
-    {"endmacro", "endmacro_command", "macro_def", Role::Close},
-    {"if", "if_command", "if_condition", Role::Open},
-    {"elseif", "elseif_command", "if_condition", Role::Middle},
-    {"else", "else_command", "if_condition", Role::Middle},
-    {"endif", "endif_command", "if_condition", Role::Close},
-    {"foreach", "foreach_command", "foreach_loop", Role::Open},
-    {"endforeach", "endforeach_command", "foreach_loop", Role::Close},
-    {"while", "while_command", "while_loop", Role::Open},
-    {"endwhile", "endwhile_command", "while_loop", Role::Close},
-    {"block", "block_command", "block_def", Role::Open},
-    {"endblock", "endblock_command", "block_def", Role::Close},
+    {"function", "function_command", "function_def", Block::Function, Role::Open},
+    {"endfunction", "endfunction_command", "function_def", Block::Function, Role::Close},
+    {"macro", "macro_command", "macro_def", Block::Macro, Role::Open},
+    {"endmacro", "endmacro_command", "macro_def", Block::Macro, Role::Close},
+    {"if", "if_command", "if_condition", Block::If, Role::Open},
+    {"elseif", "elseif_command", "if_condition", Block::If, Role::Middle},
+    {"else", "else_command", "if_condition", Block::If, Role::Middle},
+    {"endif", "endif_command", "if_condition", Block::If, Role::Close},
+    {"foreach", "foreach_command", "foreach_loop", Block::Foreach, Role::Open},
+    {"endforeach", "endforeach_command", "foreach_loop", Block::Foreach, Role::Close},
+    {"while", "while_command", "while_loop", Block::While, Role::Open},
+    {"endwhile", "endwhile_command", "while_loop", Block::While, Role::Close},
+    {"block", "block_command", "block_def", Block::BlockScope, Role::Open},
+    {"endblock", "endblock_command", "block_def", Block::BlockScope, Role::Close},
 }};
 
 bool equals_ignoring_case(std::string_view a, std::string_view lower) {
@@ -59,9 +63,9 @@ const BlockCommand* find_block_command(std::string_view name) {
   return nullptr;
 }
 
-const BlockCommand* closing_command_of(std::string_view block_kind) {
+const BlockCommand* closing_command_of(Block block) {
   for (const BlockCommand& command : kBlockCommands) {
-    if (command.block_kind == block_kind && command.role == Role::Close) return &command;
+    if (command.block == block && command.role == Role::Close) return &command;
   }
   return nullptr;
 }
@@ -234,13 +238,14 @@ class Reader {
   void close_block(std::uint32_t end_command) {
     OpenBlock block = blocks_.back();
     blocks_.pop_back();
+    --open_counts_[static_cast<std::size_t>(block.opener->block)];
     close_body(block);
     attach(block.node, end_command);
     extend_container(block.node);
   }
 
   void close_with_missing_end() {
-    const BlockCommand* closer = closing_command_of(blocks_.back().opener->block_kind);
+    const BlockCommand* closer = closing_command_of(blocks_.back().opener->block);
     OpenBlock& block = blocks_.back();
     close_body(block);
     close_block(missing_node(closer->command_kind, true, block.node));
@@ -267,11 +272,16 @@ class Reader {
     attach(block, command);
     add_element(block);
     blocks_.push_back(OpenBlock{block, kNone, opener});
+    ++open_counts_[static_cast<std::size_t>(opener->block)];
   }
 
-  std::optional<std::size_t> find_open_block(std::string_view block_kind) const {
+  // The count check keeps a run of unmatched end commands from scanning a
+  // deep block stack again and again; when a block is found, every block
+  // passed on the way is closed, so the scan is paid for once.
+  std::optional<std::size_t> find_open_block(Block kind) const {
+    if (open_counts_[static_cast<std::size_t>(kind)] == 0) return std::nullopt;
     for (std::size_t i = blocks_.size(); i-- > 1;) {
-      if (blocks_[i].opener->block_kind == block_kind) return i;
+      if (blocks_[i].opener->block == kind) return i;
     }
     return std::nullopt;
   }
@@ -294,7 +304,7 @@ class Reader {
       case Role::Middle:
         // else/elseif belong only to the innermost block.
         if (blocks_.back().opener != nullptr &&
-            blocks_.back().opener->block_kind == rule->block_kind) {
+            blocks_.back().opener->block == rule->block) {
           close_body(blocks_.back());
           attach(blocks_.back().node, command);
           return;
@@ -303,7 +313,7 @@ class Reader {
       case Role::Close:
         // An end command that closes an outer block first closes the
         // blocks inside it, each with a missing end.
-        if (std::optional<std::size_t> depth = find_open_block(rule->block_kind)) {
+        if (std::optional<std::size_t> depth = find_open_block(rule->block)) {
           while (blocks_.size() - 1 > *depth) close_with_missing_end();
           close_block(command);
           return;
@@ -434,20 +444,18 @@ class Reader {
   }
 
   // Unquoted text may hold escapes and, as CMake's legacy form allows,
-  // quoted stretches after its first character (-DX="a b").
+  // quoted stretches after its first character (-DX="a b"); a leading quote
+  // never gets here, it starts a quoted argument.
   bool skip_unquoted() {
-    bool first = true;
     while (!at_end()) {
       char c = peek();
       if (is_space(c) || c == '(' || c == ')' || c == '#') break;
       if (c == '"') {
-        if (first) break;
         if (!skip_quoted()) return false;
       } else {
         advance();
         if (c == '\\' && !at_end()) advance();
       }
-      first = false;
     }
     return true;
   }
@@ -515,6 +523,7 @@ class Reader {
   CMakeTree tree_;
   Mark here_;
   std::vector<OpenBlock> blocks_;
+  std::array<std::uint32_t, kBlockCount> open_counts_{};
 };
 
 }  // namespace

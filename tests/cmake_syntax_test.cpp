@@ -286,6 +286,13 @@ TEST(CMakeSyntax, DeepNestingNeedsNoCallStack) {
   EXPECT_TRUE(unclosed.root().has_error);
   EXPECT_EQ(unclosed.nodes[unclosed.root().children[0]].end_byte, ifs.size() - 1);
 
+  // End commands that match no open block must not rescan the block stack.
+  std::string unmatched = ifs;
+  for (int i = 0; i < kDepth; ++i) unmatched += "endfunction()\n";
+  CMakeTree stray_ends = parse_cmake(unmatched);
+  EXPECT_TRUE(stray_ends.root().has_error);
+  EXPECT_EQ(stray_ends.root().children.size(), 1u);
+
   std::string parens = "f" + std::string(kDepth, '(') + std::string(kDepth, ')');
   CMakeTree nested = parse_cmake(parens);
   EXPECT_FALSE(nested.root().has_error);
