@@ -108,10 +108,10 @@ Result<CommandOutput> dispatch(const Cli& cli, const std::filesystem::path& root
       cli.command);
 }
 
-Result<int> run(const Cli& cli, std::ostream& out) {
+Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
   Result<std::filesystem::path> root = current_root();
   if (!root) return std::move(root).take_error();
-  Result<CommandOutput> output = dispatch(cli, *root);
+  Result<CommandOutput> output = dispatcher(cli, *root);
   if (!output) return std::move(output).take_error();
   // Text renderers end their own lines; a JSON document gets exactly one.
   std::string document = std::move(output->text);
@@ -120,7 +120,8 @@ Result<int> run(const Cli& cli, std::ostream& out) {
   return output->exit_status;
 }
 
-int run_main(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int run_main(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+             Dispatcher dispatcher) {
   std::variant<Cli, ArgExit> parsed = Cli::parse(args);
   if (const auto* exit = std::get_if<ArgExit>(&parsed)) {
     std::ostream& stream = exit->stream == Stream::Out ? out : err;
@@ -130,7 +131,7 @@ int run_main(std::span<const std::string> args, std::ostream& out, std::ostream&
     }
     return exit->status;
   }
-  Result<int> status = run(std::get<Cli>(parsed), out);
+  Result<int> status = run(std::get<Cli>(parsed), out, dispatcher);
   if (status) return *status;
   write_text(err, status.error() + "\n");
   return 2;
