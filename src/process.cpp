@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "os_error.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -7,17 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fmt/format.h>
 
 extern char** environ;
 
 namespace quorvane {
 namespace {
-
-std::string os_error_text(int code) {
-  return fmt::format("{} (os error {})", std::strerror(code), code);
-}
 
 // Closes its descriptors when it goes out of scope, whatever path is taken.
 struct Pipe {
