@@ -38,11 +38,31 @@ struct ScanResult {
 
 using ExtensionMap = std::map<std::string, ScanLanguage, std::less<>>;
 
+// --- Repository file listing -------------------------------------------------
+
+// Lists, reads and scans the repository's files under the scan roots. Never
+// fails: unreadable files and walk errors become `unreadable` records.
 ScanResult scan_repository(const std::filesystem::path& root,
                            const std::vector<std::string>& roots,
                            const std::vector<std::string>& exclude,
                            const ExtensionMap& extensions, bool git_off,
                            const StageSet& known_stages);
+
+// The files git knows and does not ignore, as the raw bytes it printed
+// (relative to `root`, "/"-separated), in its order; none when git cannot be
+// started or fails.
+std::optional<std::vector<std::string>> git_list_files(const std::filesystem::path& root);
+
+// `path` without the leading `root` (compared component by component), its
+// components joined with "/"; "." inside a path stands for nothing, ".." is
+// kept, and invalid UTF-8 becomes U+FFFD. The root itself gives "".
+std::string relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// Only the name components of a scan root, joined with "/" ("." gives "").
+std::string normalize_root(std::string_view scan_root);
+
+// Whether a listed path lies strictly below a normalized root.
+bool path_under_root(std::string_view listed_path, std::string_view normalized_root);
 
 // --- Languages and comments -------------------------------------------------
 
