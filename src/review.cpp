@@ -113,6 +113,20 @@ std::string render_placement_prompt(std::span<const RequirementReport> rows) {
   return prompt;
 }
 
+void keep_changed_evidence(TraceReport& report, const ChangedLines& changed) {
+  const auto on_changed_line = [&](const Evidence& evidence) {
+    const auto* file = std::get_if<FileEvidence>(&evidence);
+    if (!file) return false;
+    const auto lines = changed.find(file->path);
+    return lines != changed.end() && lines->second.contains(file->line);
+  };
+  for (RequirementReport& row : report.requirements) {
+    for (auto& [stage, status] : row.stages) {
+      std::erase_if(status.evidence, [&](const Evidence& e) { return !on_changed_line(e); });
+    }
+  }
+}
+
 AgentReview review_placements(const TraceReport& report) {
   return AgentReview{{}, render_placement_prompt(report.requirements),
                      count_placements(report.requirements)};

@@ -6,9 +6,14 @@
 #include <string>
 
 #include "agent_report.h"
+#include "git_diff.h"
 #include "trace.h"
 
 namespace quorvane {
+
+// Keeps only the file evidence on changed lines; sign-offs go too. The
+// complete flags stay as the full scan set them.
+void keep_changed_evidence(TraceReport& report, const ChangedLines& changed);
 
 AgentReview review_placements(const TraceReport& report);
 

@@ -101,5 +101,18 @@ TEST(Review, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
                 "(No file-evidence tags found in scan.)\n\n" + std::string(kTail));
 }
 
+TEST(Review, KeepChangedEvidenceDropsUnchangedLinesAndSignoffs) {
+  TraceReport report;
+  report.requirements = {row("REQ-A", "A",
+                             {{"impl", {FileEvidence{"src/a.rs", 3}, FileEvidence{"src/a.rs", 4},
+                                        FileEvidence{"src/b.rs", 3}}},
+                              {"doc", {SignoffEvidence{"https://x"}}}})};
+  keep_changed_evidence(report, ChangedLines{{"src/a.rs", {3, 9}}});
+  const auto& stages = report.requirements[0].stages;
+  EXPECT_EQ(stages.at("impl").evidence, (std::vector<Evidence>{FileEvidence{"src/a.rs", 3}}));
+  EXPECT_TRUE(stages.at("doc").evidence.empty());
+  EXPECT_TRUE(stages.at("doc").complete);  // flags keep what the full scan found
+}
+
 }  // namespace
 }  // namespace quorvane
