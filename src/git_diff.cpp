@@ -131,25 +131,29 @@ Result<std::string> read_manifest_text(const std::filesystem::path& path) {
   return text;
 }
 
+// Wording after the manifest reader's, so both readers of quorvane.toml
+// describe a problem alike.
 std::string describe(const toml::node& node) {
-  switch (node.type()) {
-    case toml::node_type::table: return "a table";
-    case toml::node_type::array: return "an array";
-    case toml::node_type::string: return fmt::format("string \"{}\"", *node.value<std::string>());
-    case toml::node_type::integer: return fmt::format("integer `{}`", *node.value<std::int64_t>());
-    case toml::node_type::floating_point: return "a floating point number";
-    case toml::node_type::boolean: return fmt::format("boolean `{}`", *node.value<bool>());
-    default: return "a date or time";
-  }
+  if (auto v = node.as_string()) return fmt::format("string \"{}\"", v->get());
+  if (auto v = node.as_integer()) return fmt::format("integer `{}`", v->get());
+  if (node.is_floating_point()) return "floating point";
+  if (auto v = node.as_boolean()) return fmt::format("boolean `{}`", v->get() ? "true" : "false");
+  if (node.is_array()) return "sequence";
+  if (node.is_table()) return "map";
+  return "date or time";
 }
 
-std::string at(const toml::node& node) {
-  const auto& begin = node.source().begin;
-  return fmt::format(" at line {}, column {}", begin.line, begin.column);
+std::string with_position(const toml::source_region& source, std::string_view message) {
+  if (source.begin.line == 0) return std::string(message);
+  return fmt::format("line {}, column {}: {}", source.begin.line, source.begin.column, message);
+}
+
+Error located(const toml::node& node, std::string_view message) {
+  return Error{with_position(node.source(), message)};
 }
 
 Error invalid_type(const toml::node& node, std::string_view expected) {
-  return Error{fmt::format("invalid type: {}, expected {}{}", describe(node), expected, at(node))};
+  return located(node, fmt::format("invalid type: {}, expected {}", describe(node), expected));
 }
 
 Result<std::string> string_field(const toml::node& node) {
@@ -161,7 +165,7 @@ Result<Req> read_req(const toml::node& entry) {
   Req req;
   if (const auto* table = entry.as_table()) {
     const toml::node* id = table->get("id");
-    if (!id) return Error{fmt::format("missing field `id`{}", at(entry))};
+    if (!id) return located(entry, "missing field `id`");
     auto id_text = string_field(*id);
     if (!id_text) return std::move(id_text).take_error();
     req.id = std::move(*id_text);
@@ -174,8 +178,8 @@ Result<Req> read_req(const toml::node& entry) {
   }
   if (const auto* array = entry.as_array()) {
     if (array->size() < 2) {
-      return Error{fmt::format("invalid length {}, expected struct Req with 2 elements{}",
-                               array->size(), at(entry))};
+      return located(entry, fmt::format("invalid length {}, expected struct Req with 2 elements",
+                                        array->size()));
     }
     auto id_text = string_field(*array->get(0));
     if (!id_text) return std::move(id_text).take_error();
@@ -194,9 +198,7 @@ Result<Raw> parse_raw(std::string_view manifest_text) {
   try {
     document = toml::parse(manifest_text);
   } catch (const toml::parse_error& error) {
-    const auto& begin = error.source().begin;
-    return Error{fmt::format("TOML parse error at line {}, column {}: {}", begin.line,
-                             begin.column, error.description())};
+    return Error{with_position(error.source(), error.description())};
   }
   Raw raw;
   const toml::node* requirements = document.get("requirements");

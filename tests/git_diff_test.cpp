@@ -96,11 +96,11 @@ TEST(GitDiff, ParseRequirementTitlesByCase) {
 TEST(GitDiff, ParseRequirementTitlesErrors) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"requirements = [\"REQ-A\"]\n", "expected struct Req"},
-      {"requirements = [[\"REQ-A\"]]\n", "expected struct Req with 2 elements"},
+      {"requirements = [[\"REQ-A\"]]\n", "line 1, column 17: invalid length 1, expected struct Req with 2 elements"},
       {"[[requirements]]\ntitle = \"x\"\n", "missing field `id`"},
       {"[[requirements]]\nid = \"R\"\ntitle = 3\n", "expected a string"},
       {"requirements = 3\n", "expected a sequence"},
-      {"[[requirements]\n", "TOML parse error"},
+      {"[[requirements]\n", "line 1, column "},
   };
   for (const auto& [text, part] : cases) {
     auto titles = parse_requirement_titles(text);
