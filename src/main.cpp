@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "run.h"
 
-int main() {
-  std::fputs("quorvane: not built yet\n", stderr);
-  return 2;
-}
+int main(int argc, char** argv) { return quorvane::run_main(argc, argv); }

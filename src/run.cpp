@@ -1,0 +1,145 @@
+#include "run.h"
+
+#include <iostream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace quorvane {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+Result<CommandOutput> not_implemented(std::string_view subcommand) {
+  return Error{fmt::format("{}: not implemented yet", subcommand)};
+}
+
+// A document that could not be written must not end the run as a success.
+bool write_text(std::ostream& stream, std::string_view text) {
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream.flush();
+  return stream.good();
+}
+
+Result<std::filesystem::path> current_root() {
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::current_path(error);
+  if (error) return Error{fmt::format("cannot read current directory: {}", error.message())};
+  return root;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Subcommand steps. Each stays a stub that fails honestly until the module
+// that implements it lands; replace one body without touching the others.
+// ---------------------------------------------------------------------------
+
+Result<TraceReport> load_context(const std::filesystem::path& /*root*/) {
+  return Error{"context: not implemented yet"};
+}
+
+// --- list ------------------------------------------------------------------
+
+Result<CommandOutput> run_list(const List& /*args*/, const Result<TraceReport>& /*context*/) {
+  return not_implemented("list");
+}
+
+// --- trace -----------------------------------------------------------------
+
+Result<CommandOutput> run_trace(const Trace& /*args*/, const Result<TraceReport>& /*context*/) {
+  return not_implemented("trace");
+}
+
+// --- check -----------------------------------------------------------------
+
+Result<CommandOutput> run_check(const Check& /*args*/, const std::filesystem::path& /*root*/) {
+  return not_implemented("check");
+}
+
+// --- lint ------------------------------------------------------------------
+
+Result<CommandOutput> run_lint(const Lint& /*args*/, const std::filesystem::path& /*root*/) {
+  return not_implemented("lint");
+}
+
+// --- review ----------------------------------------------------------------
+
+Result<CommandOutput> run_review(const Review& /*args*/, const Result<TraceReport>& /*context*/,
+                                 const std::filesystem::path& /*root*/) {
+  return not_implemented("review");
+}
+
+// --- change compile --------------------------------------------------------
+
+Result<CommandOutput> run_change_compile(const Compile& /*args*/,
+                                         const Result<TraceReport>& /*context*/,
+                                         const std::filesystem::path& /*root*/) {
+  return not_implemented("change compile");
+}
+
+// ---------------------------------------------------------------------------
+// The frame.
+// ---------------------------------------------------------------------------
+
+Result<CommandOutput> dispatch(const Cli& cli, const std::filesystem::path& root) {
+  // lint loads the manifest on its own and check validates --fail-on before
+  // it loads the context, so only the others get the context from here.
+  return std::visit(
+      Overloaded{
+          [&](const List& args) { return run_list(args, load_context(root)); },
+          [&](const Trace& args) { return run_trace(args, load_context(root)); },
+          [&](const Check& args) { return run_check(args, root); },
+          [&](const Lint& args) { return run_lint(args, root); },
+          [&](const Review& args) { return run_review(args, load_context(root), root); },
+          [&](const Change& change) {
+            return std::visit(
+                [&](const Compile& args) {
+                  return run_change_compile(args, load_context(root), root);
+                },
+                change.command);
+          },
+      },
+      cli.command);
+}
+
+Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
+  Result<std::filesystem::path> root = current_root();
+  if (!root) return std::move(root).take_error();
+  Result<CommandOutput> output = dispatcher(cli, *root);
+  if (!output) return std::move(output).take_error();
+  // Text renderers end their own lines; a JSON document gets exactly one.
+  std::string document = std::move(output->text);
+  if (output->json) document += '\n';
+  if (!write_text(out, document)) return Error{"cannot write to standard output"};
+  return output->exit_status;
+}
+
+int run_main(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+             Dispatcher dispatcher) {
+  std::variant<Cli, ArgExit> parsed = Cli::parse(args);
+  if (const auto* exit = std::get_if<ArgExit>(&parsed)) {
+    std::ostream& stream = exit->stream == Stream::Out ? out : err;
+    if (!write_text(stream, exit->text) && exit->stream == Stream::Out) {
+      write_text(err, "cannot write to standard output\n");
+      return 2;
+    }
+    return exit->status;
+  }
+  Result<int> status = run(std::get<Cli>(parsed), out, dispatcher);
+  if (status) return *status;
+  write_text(err, status.error() + "\n");
+  return 2;
+}
+
+int run_main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  return run_main(args, std::cout, std::cerr);
+}
+
+}  // namespace quorvane

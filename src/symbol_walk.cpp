@@ -1,0 +1,156 @@
+#include "symbol_walk.h"
+
+#include "unicode.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::size_t kLabelCharacters = 40;
+
+}  // namespace
+
+std::string_view node_text(const SyntaxNode& node, std::string_view text) {
+  std::size_t start = node.start_byte();
+  std::size_t end = node.end_byte();
+  if (start > end || end > text.size()) return {};
+  std::string_view slice = text.substr(start, end - start);
+  return is_valid_utf8(slice) ? slice : std::string_view{};
+}
+
+std::string node_label(const SyntaxNode& node, std::string_view text) {
+  std::string_view line = node_text(node, text);
+  line = line.substr(0, line.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  line = trim_white_space(line);
+
+  std::size_t pos = 0;
+  for (std::size_t count = 0; pos < line.size(); ++count) {
+    if (count == kLabelCharacters) return std::string(line.substr(0, pos)) + "\u2026";
+    next_code_point(line, pos);
+  }
+  return std::string(line);
+}
+
+std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
+                                           std::string_view text) {
+  auto child = node.child_by_field(field);
+  if (!child) return std::nullopt;
+  return node_text(*child, text);
+}
+
+std::optional<NamedItem> named_item(const SyntaxNode& node, std::string_view text) {
+  auto name = field_text(node, "name", text);
+  if (!name) return std::nullopt;
+  return NamedItem{std::string(*name), node_line_span(node)};
+}
+
+LineSpan node_line_span(const SyntaxNode& node) {
+  return {node.start_point().row + 1, node.end_point().row + 1};
+}
+
+std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind) {
+  for (const SyntaxNode& child : node.children()) {
+    if (child.named() && child.kind() == kind) return child;
+  }
+  return std::nullopt;
+}
+
+void mark_trivia(const SyntaxNode& node, FileSymbols& symbols) {
+  LineSpan lines = node_line_span(node);
+  for (unsigned line = lines.start; line <= lines.end; ++line) symbols.trivia_lines.insert(line);
+}
+
+void push_item(FileSymbols& symbols, std::string name, LineSpan lines, ItemCategory category) {
+  symbols.items.push_back(Item{std::move(name), lines.start, lines.end, false, category});
+}
+
+const SyntaxNode* ItemWalk::ancestor(std::size_t up) const {
+  if (up >= frames_.size()) return nullptr;
+  return &frames_[frames_.size() - 1 - up].node;
+}
+
+std::size_t ItemWalk::lines_level(const ItemRule& rule) const {
+  const SyntaxNode* parent = ancestor(1);
+  if (!parent) return 0;
+  for (std::string_view kind : rule.lines_from_parent) {
+    if (!kind.empty() && parent->kind() == kind) return 1;
+  }
+  return 0;
+}
+
+void ItemWalk::run(SyntaxCursor& cursor) {
+  // Pre-order with the walk's own stack: a chain of a million operators nests a
+  // million levels, far beyond what recursion on the call stack survives.
+  enter(cursor.node());
+  while (!frames_.empty()) {
+    if (cursor.goto_first_child()) {
+      enter(cursor.node());
+      continue;
+    }
+    while (!frames_.empty()) {
+      leave();
+      if (frames_.empty()) break;
+      if (cursor.goto_next_sibling()) {
+        enter(cursor.node());
+        break;
+      }
+      cursor.goto_parent();
+    }
+  }
+}
+
+void ItemWalk::enter(SyntaxNode node) {
+  frames_.push_back(Frame{node, false});
+  // Anonymous tokens may share a kind string with named nodes ("module",
+  // "class"); the rules name named nodes only.
+  if (node.named()) apply_rules();
+}
+
+void ItemWalk::leave() {
+  if (frames_.back().pushed_scope) scopes_.pop_back();
+  frames_.pop_back();
+}
+
+void ItemWalk::apply_rules() {
+  std::string_view kind = node().kind();
+  for (const ItemRule& rule : rules_.rules) {
+    if (rule.kind != kind) continue;
+    if (rule.when.test && !rule.when.test(*this, rule.when.arg)) continue;
+    if (rule.action == RuleAction::Trivia) {
+      mark_trivia(node(), symbols_);
+      return;
+    }
+    std::optional<std::string> name = rule.name.find(*this, rule.name.arg);
+    if (!name) continue;
+    apply(rule, std::move(*name));
+    return;
+  }
+}
+
+void ItemWalk::apply(const ItemRule& rule, std::string name) {
+  LineSpan lines = node_line_span(*ancestor(lines_level(rule)));
+  switch (rule.action) {
+    case RuleAction::Item:
+      push_item(symbols_, std::move(name), lines, rule.category);
+      return;
+    case RuleAction::ScopedItem:
+    case RuleAction::ImplBlock: {
+      std::string item_name;
+      if (rule.action == RuleAction::ImplBlock) {
+        item_name = "impl " + name;
+      } else {
+        for (const std::string& scope : scopes_) item_name += scope + std::string(rules_.separator);
+        item_name += name;
+      }
+      symbols_.items.push_back(Item{std::move(item_name), lines.start, lines.end, true, rule.category});
+      scopes_.push_back(std::move(name));
+      frames_.back().pushed_scope = true;
+      return;
+    }
+    case RuleAction::Trivia:
+      return;
+  }
+}
+
+}  // namespace quorvane

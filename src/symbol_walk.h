@@ -1,0 +1,115 @@
+// The item walk over a syntax tree and the building blocks that the item
+// rules of each language are made of.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "symbols.h"
+#include "syntax_node.h"
+
+namespace quorvane {
+
+struct LineSpan {
+  unsigned start = 0;
+  unsigned end = 0;
+};
+
+struct NamedItem {
+  std::string name;
+  LineSpan lines;
+};
+
+// The file's text over the node; empty when those bytes are not valid UTF-8.
+std::string_view node_text(const SyntaxNode& node, std::string_view text);
+// The node's first line, trimmed, cut to 40 characters followed by "…".
+std::string node_label(const SyntaxNode& node, std::string_view text);
+std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
+                                           std::string_view text);
+std::optional<NamedItem> named_item(const SyntaxNode& node, std::string_view text);
+LineSpan node_line_span(const SyntaxNode& node);
+// The first named child of exactly this kind; anonymous tokens are skipped.
+std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind);
+void mark_trivia(const SyntaxNode& node, FileSymbols& symbols);
+void push_item(FileSymbols& symbols, std::string name, LineSpan lines, ItemCategory category);
+
+class ItemWalk;
+
+// What a rule does once its condition holds and its name is found.
+enum class RuleAction : std::uint8_t {
+  Item,        // push_item with the name
+  ScopedItem,  // push_scoped_item with the name
+  ImplBlock,   // an item "impl <name>", not qualified, that pushes <name> as scope
+  Trivia,      // mark_trivia; no item
+};
+
+struct RuleCheck {
+  bool (*test)(const ItemWalk& walk, std::string_view arg) = nullptr;  // none: always holds
+  std::string_view arg;
+};
+
+struct RuleName {
+  std::optional<std::string> (*find)(const ItemWalk& walk, std::string_view arg) = nullptr;
+  std::string_view arg;
+};
+
+// One row of a language's table. Rows of the same kind are tried in order;
+// the first whose condition holds and whose name is found applies.
+struct ItemRule {
+  std::string_view kind;
+  RuleAction action = RuleAction::Item;
+  RuleName name;
+  ItemCategory category = ItemCategory::Statement;
+  RuleCheck when;
+  // Parent kinds whose line span stands for the node's (decorators, templates,
+  // declaration keywords in front of the node).
+  std::string_view lines_from_parent[2] = {};
+};
+
+struct LanguageRules {
+  std::string_view separator;
+  std::span<const ItemRule> rules;
+};
+
+const LanguageRules& rules_for(GrammarLanguage language);
+
+// The state of one walk: the file's text, the ancestors of the current node
+// (kept here rather than asked of the tree, which costs time per level), the
+// scope stack and the record being built.
+class ItemWalk {
+ public:
+  ItemWalk(std::string_view text, const LanguageRules& rules, FileSymbols& symbols)
+      : text_(text), rules_(rules), symbols_(symbols) {}
+
+  // Visits every node below and including the cursor's, in pre-order.
+  void run(SyntaxCursor& cursor);
+
+  std::string_view text() const { return text_; }
+  const SyntaxNode& node() const { return frames_.back().node; }
+  // The ancestor `up` levels above the current node (1 is the parent).
+  const SyntaxNode* ancestor(std::size_t up) const;
+
+ private:
+  struct Frame {
+    SyntaxNode node;
+    bool pushed_scope = false;
+  };
+
+  // How far up the node lies whose span gives the rule's lines.
+  std::size_t lines_level(const ItemRule& rule) const;
+  void enter(SyntaxNode node);
+  void leave();
+  void apply_rules();
+  void apply(const ItemRule& rule, std::string name);
+
+  std::string_view text_;
+  const LanguageRules& rules_;
+  FileSymbols& symbols_;
+  std::vector<Frame> frames_;
+  std::vector<std::string> scopes_;
+};
+
+}  // namespace quorvane

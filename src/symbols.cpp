@@ -1,0 +1,162 @@
+#include "symbols.h"
+
+#include <tree_sitter/api.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "symbol_walk.h"
+#include "syntax_node.h"
+#include "unicode.h"
+
+extern "C" {
+const TSLanguage* tree_sitter_rust();
+const TSLanguage* tree_sitter_python();
+const TSLanguage* tree_sitter_cpp();
+const TSLanguage* tree_sitter_javascript();
+const TSLanguage* tree_sitter_typescript();
+const TSLanguage* tree_sitter_tsx();
+const TSLanguage* tree_sitter_bash();
+const TSLanguage* tree_sitter_powershell();
+const TSLanguage* tree_sitter_yaml();
+}
+
+namespace quorvane {
+
+namespace {
+
+struct ExtensionGrammar {
+  std::string_view extension;
+  GrammarLanguage language;
+};
+
+constexpr ExtensionGrammar kExtensionGrammars[] = {
+    {"rs", GrammarLanguage::Rust},        {"py", GrammarLanguage::Python},
+    {"c", GrammarLanguage::Cpp},          {"cc", GrammarLanguage::Cpp},
+    {"cpp", GrammarLanguage::Cpp},        {"cxx", GrammarLanguage::Cpp},
+    {"c++", GrammarLanguage::Cpp},        {"h", GrammarLanguage::Cpp},
+    {"hh", GrammarLanguage::Cpp},         {"hpp", GrammarLanguage::Cpp},
+    {"hxx", GrammarLanguage::Cpp},        {"h++", GrammarLanguage::Cpp},
+    {"js", GrammarLanguage::JavaScript},  {"jsx", GrammarLanguage::JavaScript},
+    {"mjs", GrammarLanguage::JavaScript}, {"cjs", GrammarLanguage::JavaScript},
+    {"ts", GrammarLanguage::TypeScript},  {"mts", GrammarLanguage::TypeScript},
+    {"cts", GrammarLanguage::TypeScript}, {"tsx", GrammarLanguage::Tsx},
+    {"sh", GrammarLanguage::Bash},        {"bash", GrammarLanguage::Bash},
+    {"ps1", GrammarLanguage::PowerShell}, {"psm1", GrammarLanguage::PowerShell},
+    {"psd1", GrammarLanguage::PowerShell}, {"yml", GrammarLanguage::Yaml},
+    {"yaml", GrammarLanguage::Yaml},      {"cmake", GrammarLanguage::CMake},
+};
+
+// A name whose only dot is its first character (.bashrc) has no extension.
+std::optional<std::string> lower_extension(std::string_view file_name) {
+  std::size_t dot = file_name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  std::string extension(file_name.substr(dot + 1));
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
+
+const TSLanguage* tree_sitter_language(GrammarLanguage language) {
+  switch (language) {
+    case GrammarLanguage::Rust: return tree_sitter_rust();
+    case GrammarLanguage::Python: return tree_sitter_python();
+    case GrammarLanguage::Cpp: return tree_sitter_cpp();
+    case GrammarLanguage::JavaScript: return tree_sitter_javascript();
+    case GrammarLanguage::TypeScript: return tree_sitter_typescript();
+    case GrammarLanguage::Tsx: return tree_sitter_tsx();
+    case GrammarLanguage::Bash: return tree_sitter_bash();
+    case GrammarLanguage::PowerShell: return tree_sitter_powershell();
+    case GrammarLanguage::Yaml: return tree_sitter_yaml();
+    case GrammarLanguage::CMake: return nullptr;
+  }
+  return nullptr;
+}
+
+// Lines split at "\n"; a "\r" before it is not part of the line, and a final
+// line break starts no further line.
+unsigned collect_blank_lines(std::string_view text, std::set<unsigned>& blank_lines) {
+  unsigned count = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view line = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++count;
+    if (is_blank(line)) blank_lines.insert(count);
+    start = next;
+  }
+  return count;
+}
+
+void finish_lines(std::string_view text, FileSymbols& symbols) {
+  unsigned count = collect_blank_lines(text, symbols.blank_lines);
+  for (unsigned line = 1; line <= count; ++line) {
+    if (!symbols.blank_lines.contains(line) && !symbols.trivia_lines.contains(line)) {
+      symbols.first_code_line = line;
+      return;
+    }
+  }
+}
+
+struct ParserDeleter {
+  void operator()(TSParser* parser) const { ts_parser_delete(parser); }
+};
+struct TreeDeleter {
+  void operator()(TSTree* tree) const { ts_tree_delete(tree); }
+};
+
+std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, GrammarLanguage language) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::unique_ptr<TSParser, ParserDeleter> parser(ts_parser_new());
+  const TSLanguage* grammar = tree_sitter_language(language);
+  if (!grammar || !ts_parser_set_language(parser.get(), grammar)) return std::nullopt;
+  std::unique_ptr<TSTree, TreeDeleter> tree(ts_parser_parse_string(
+      parser.get(), nullptr, text.data(), static_cast<std::uint32_t>(text.size())));
+  if (!tree) return std::nullopt;
+
+  TSNode root = ts_tree_root_node(tree.get());
+  FileSymbols symbols;
+  symbols.has_error = ts_node_has_error(root);
+  {
+    SyntaxCursor cursor(root);
+    ItemWalk walk(text, rules_for(language), symbols);
+    walk.run(cursor);
+  }
+  finish_lines(text, symbols);
+  return symbols;
+}
+
+}  // namespace
+
+std::string_view category_name(ItemCategory category) {
+  switch (category) {
+    case ItemCategory::Function: return "function";
+    case ItemCategory::TypeModuleBlock: return "type, module, or block";
+    case ItemCategory::ValueDeclaration: return "value declaration";
+    case ItemCategory::Statement: return "statement";
+  }
+  return "statement";
+}
+
+std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  std::string_view file_name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (file_name == "CMakeLists.txt") return GrammarLanguage::CMake;
+  auto extension = lower_extension(file_name);
+  if (!extension) return std::nullopt;
+  for (const auto& entry : kExtensionGrammars) {
+    if (entry.extension == *extension) return entry.language;
+  }
+  return std::nullopt;
+}
+
+std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language) {
+  if (language == GrammarLanguage::CMake) return std::nullopt;
+  return parse_with_tree_sitter(text, language);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "arg_parser.h"
+#include "cli.h"
+#include "e2e.h"
+
+namespace quorvane::e2e {
+namespace {
+
+std::string help_of(std::vector<std::string> path) {
+  return render_help(Cli::definition(), "quorvane", path);
+}
+
+std::string usage_error(const std::string& message, const std::string& command,
+                        const std::string& usage_rest, const std::string& suggestion = "") {
+  std::string text = "error: " + message + "\n\n";
+  if (!suggestion.empty()) text += "  did you mean '" + suggestion + "'?\n\n";
+  return text + "Usage: " + command + usage_rest + "\n\nFor more information, try '" + command +
+         " --help'.\n";
+}
+
+TEST(CliEndToEnd, HelpAndVersionGoToStandardOutput) {
+  const std::string version = "quorvane 0.3.0\n";
+  expect_cases({
+      {"--help", {}, {"--help"}, help_of({}), "", 0},
+      {"-h", {}, {"-h"}, help_of({}), "", 0},
+      {"help subcommand", {}, {"help"}, help_of({}), "", 0},
+      {"help of a subcommand", {}, {"help", "check"}, help_of({"check"}), "", 0},
+      {"list --help", {}, {"list", "--help"}, help_of({"list"}), "", 0},
+      {"trace -h without its id", {}, {"trace", "-h"}, help_of({"trace"}), "", 0},
+      {"lint --help", {}, {"lint", "--help"}, help_of({"lint"}), "", 0},
+      {"review -h", {}, {"review", "-h"}, help_of({"review"}), "", 0},
+      {"change --help", {}, {"change", "--help"}, help_of({"change"}), "", 0},
+      {"change help compile", {}, {"change", "help", "compile"}, help_of({"change", "compile"}),
+       "", 0},
+      {"change compile --help", {}, {"change", "compile", "--help"},
+       help_of({"change", "compile"}), "", 0},
+      {"-V", {}, {"-V"}, version, "", 0},
+      {"--version", {}, {"--version"}, version, "", 0},
+  });
+}
+
+TEST(CliEndToEnd, MissingSubcommandShowsHelpAsFailure) {
+  expect_cases({
+      {"no arguments", {}, {}, "", help_of({}), 2},
+      {"change alone", {}, {"change"}, "", help_of({"change"}), 2},
+  });
+}
+
+TEST(CliEndToEnd, UsageErrorsGoToStandardErrorWithStatus2) {
+  const std::string top = "quorvane";
+  expect_cases({
+      {"unknown subcommand with suggestion", {}, {"lsit"}, "",
+       usage_error("unrecognized subcommand 'lsit'", top, " <COMMAND>", "list"), 2},
+      {"unknown subcommand under change", {}, {"change", "compil", "REQ-A"}, "",
+       usage_error("unrecognized subcommand 'compil'", "quorvane change", " <COMMAND>",
+                   "compile"),
+       2},
+      {"unknown option with suggestion", {}, {"check", "--fail_on", "should"}, "",
+       usage_error("unexpected argument '--fail_on' found", "quorvane check", " [OPTIONS]",
+                   "--fail-on"),
+       2},
+      {"version below the top level", {}, {"list", "--version"}, "",
+       usage_error("unexpected argument '--version' found", "quorvane list", " [OPTIONS]"), 2},
+      {"missing option value", {}, {"lint", "--changed-since"}, "",
+       usage_error("a value is required for '--changed-since <REF>' but none was supplied",
+                   "quorvane lint", " [OPTIONS]"),
+       2},
+      {"trace without id", {}, {"trace"}, "",
+       usage_error("the following required argument was not provided: <ID>", "quorvane trace",
+                   " [OPTIONS] <ID>"),
+       2},
+      {"change compile without ids", {}, {"change", "compile", "--json"}, "",
+       usage_error("the following required argument was not provided: <REQ-ID>...",
+                   "quorvane change compile", " [OPTIONS] <REQ-ID>..."),
+       2},
+      {"surplus positional", {}, {"trace", "REQ-A", "REQ-B"}, "",
+       usage_error("unexpected argument 'REQ-B' found", "quorvane trace", " [OPTIONS] <ID>"), 2},
+      {"a second subcommand is not run", {}, {"list", "check"}, "",
+       usage_error("unexpected argument 'check' found", "quorvane list", " [OPTIONS]"), 2},
+      {"flag twice", {}, {"list", "--json", "--json"}, "",
+       usage_error("the argument '--json' cannot be used more than once", "quorvane list",
+                   " [OPTIONS]"),
+       2},
+      {"single-valued option twice", {}, {"check", "--fail-on", "should", "--fail-on", "could"},
+       "",
+       usage_error("the argument '--fail-on <LEVEL>' cannot be used more than once",
+                   "quorvane check", " [OPTIONS]"),
+       2},
+      {"argument not valid Unicode", {}, {"trace", "REQ-\xff"}, "",
+       usage_error("invalid UTF-8 was detected in argument 'REQ-\xef\xbf\xbd'", top, " <COMMAND>"),
+       2},
+  });
+}
+
+TEST(RunFrameEndToEnd, CurrentDirectoryThatIsGoneFails) {
+  TempRepo repo;
+  std::filesystem::create_directory(repo.root() / "gone");
+  SpawnOptions options;
+  options.cwd = repo.root() / "gone";
+  options.remove_cwd_first = true;
+  RunResult result = repo.run({"list"}, options);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "cannot read current directory: No such file or directory\n");
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST(RunFrameEndToEnd, UnwritableStandardOutputFails) {
+  TempRepo repo;
+  SpawnOptions options;
+  options.stdout_path = "/dev/full";
+  RunResult result = repo.run({"--version"}, options);
+  EXPECT_EQ(result.err, "cannot write to standard output\n");
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST(E2eHarness, GitRepositoryWithFixedIdentity) {
+  TempRepo repo({{"src/a.txt", "one\n"}}, /*git=*/true);
+  EXPECT_EQ(repo.git({"log", "--format=%an <%ae> %ad", "--date=iso-strict"}).out,
+            "Fixture Author <author@example.invalid> 2024-01-01T00:00:00+00:00\n");
+  repo.write("src/a.txt", "two\n");
+  EXPECT_EQ(repo.git({"status", "--porcelain"}).out, " M src/a.txt\n");
+  repo.commit_all("second");
+  EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}).out, "2\n");
+}
+
+}  // namespace
+}  // namespace quorvane::e2e

@@ -1,0 +1,128 @@
+// The language-independent parts of the code item index: grammar choice,
+// line bookkeeping, labels and the walk over very deep trees.
+#include <string>
+
+#include "symbols_test_support.h"
+
+namespace quorvane::testing {
+namespace {
+
+TEST(SymbolsIndex, GrammarForPath) {
+  const struct {
+    const char* path;
+    std::optional<GrammarLanguage> expected;
+  } cases[] = {
+      {"CMakeLists.txt", GrammarLanguage::CMake},
+      {"deep/dir/CMakeLists.txt", GrammarLanguage::CMake},
+      {"cmakelists.txt", std::nullopt},
+      {"Build.CMAKE", GrammarLanguage::CMake},
+      {"src/.bashrc", std::nullopt},
+      {"Makefile", std::nullopt},
+      {"lib/x.test.ts", GrammarLanguage::TypeScript},
+      {"a.H", GrammarLanguage::Cpp},
+      {"a.tar.gz", std::nullopt},
+      {"x.c++", GrammarLanguage::Cpp},
+      {"ui/App.tsx", GrammarLanguage::Tsx},
+      {"m.mjs", GrammarLanguage::JavaScript},
+      {"run.sh", GrammarLanguage::Bash},
+      {"Mod.psm1", GrammarLanguage::PowerShell},
+      {"ci.YML", GrammarLanguage::Yaml},
+      {"main.rs", GrammarLanguage::Rust},
+      {"tool.py", GrammarLanguage::Python},
+      {"notes.md", std::nullopt},
+      {"dir.rs/file", std::nullopt},
+      {"file.", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(grammar_for_path(c.path), c.expected) << c.path;
+}
+
+TEST(SymbolsIndex, CategoryNames) {
+  EXPECT_EQ(category_name(ItemCategory::Function), "function");
+  EXPECT_EQ(category_name(ItemCategory::TypeModuleBlock), "type, module, or block");
+  EXPECT_EQ(category_name(ItemCategory::ValueDeclaration), "value declaration");
+  EXPECT_EQ(category_name(ItemCategory::Statement), "statement");
+}
+
+TEST(SymbolsIndex, BlankLinesAndFirstCodeLine) {
+  const struct {
+    const char* label;
+    std::string source;
+    std::set<unsigned> blank;
+    std::optional<unsigned> first_code_line;
+  } cases[] = {
+      {"crlf, spaces and a final line", "a\r\n\r\n  \nb", {2, 3}, 1},
+      {"empty text has no lines", "", {}, std::nullopt},
+      {"a final line break starts no line", "\n\nx = 1\n", {1, 2}, 3},
+      {"unicode white space is blank", "\xE3\x80\x80\t\xC2\xA0\nx = 1\n", {1}, 2},
+      {"only blanks and comments", "\n# one\n   \n# two\n", {1, 3}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto symbols = parse_symbols(c.source, GrammarLanguage::Python);
+    ASSERT_TRUE(symbols);
+    EXPECT_EQ(symbols->blank_lines, c.blank);
+    EXPECT_EQ(symbols->first_code_line, c.first_code_line);
+  }
+}
+
+TEST(SymbolsIndex, LabelsAreFirstLinesCutAtFortyCharacters) {
+  auto repeat = [](std::string_view piece, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  const std::string e = "\xC3\xA9";  // one character, two bytes
+  const struct {
+    const char* label;
+    std::string call;  // a module-level call: its label is the item's name
+    std::string expected;
+  } cases[] = {
+      {"short line unchanged", "go(1)", "go(1)"},
+      {"only the first line", "go(1,\n   2)", "go(1,"},
+      {"carriage return dropped", "go(1,\r\n 2)", "go(1,"},
+      {"forty characters unchanged", "f(" + repeat("a", 37) + ")", "f(" + repeat("a", 37) + ")"},
+      {"forty-one characters are cut", "f(" + repeat("a", 38) + ")", "f(" + repeat("a", 38) + "\u2026"},
+      {"forty two-byte characters unchanged", "f('" + repeat(e, 35) + "')", "f('" + repeat(e, 35) + "')"},
+      {"forty-one two-byte characters are cut", "f('" + repeat(e, 36) + "')",
+       "f('" + repeat(e, 36) + "'\u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto symbols = parse_symbols(c.call + "\n", GrammarLanguage::Python);
+    ASSERT_TRUE(symbols);
+    ASSERT_EQ(symbols->items.size(), 1u);
+    EXPECT_EQ(symbols->items[0].name, c.expected);
+  }
+}
+
+TEST(SymbolsIndex, LabelsIgnoreSurroundingWhiteSpace) {
+  // A Bash command spans its own text only; an if statement's label is its
+  // first line, trimmed at both ends.
+  auto symbols = parse_symbols("if true;   \nthen echo hi; fi\n", GrammarLanguage::Bash);
+  ASSERT_TRUE(symbols);
+  ASSERT_FALSE(symbols->items.empty());
+  EXPECT_EQ(symbols->items[0].name, "if true;");
+}
+
+TEST(SymbolsIndex, SyntaxErrorsKeepTheWellFormedItems) {
+  auto symbols = parse_symbols("def ok():\n    pass\n\ndef broken(:\n", GrammarLanguage::Python);
+  ASSERT_TRUE(symbols);
+  EXPECT_TRUE(symbols->has_error);
+  ASSERT_FALSE(symbols->items.empty());
+  EXPECT_EQ(describe(symbols->items[0]), "ok L1-2 function scoped");
+}
+
+TEST(SymbolsIndex, MillionTermExpressionIsIndexedWithoutRecursion) {
+  std::string source = "x = a";
+  source.reserve(4'000'010);
+  for (int i = 1; i < 1'000'000; ++i) source += " + a";
+  source += "\ny = 2\n";
+  auto symbols = parse_symbols(source, GrammarLanguage::Python);
+  ASSERT_TRUE(symbols);
+  EXPECT_FALSE(symbols->has_error);
+  EXPECT_EQ(describe(symbols->items),
+            (std::vector<std::string>{"x L1-1 value declaration", "y L2-2 value declaration"}));
+}
+
+}  // namespace
+}  // namespace quorvane::testing
