@@ -1,0 +1,230 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <unordered_set>
+
+#include "glob.h"
+#include "os_error.h"
+#include "process.h"
+#include "scan.h"
+#include "unicode.h"
+#include "walk.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
+
+// The working state of one scan.
+struct ScanContext {
+  const fs::path& root;
+  const ExtensionMap& extensions;
+  const StageSet& known_stages;
+  std::vector<GlobPattern> patterns;
+  std::unordered_set<std::string> seen;
+  std::string buffer;  // reused for every file's text
+  ScanResult result;
+};
+
+std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts) {
+  std::vector<GlobPattern> patterns;
+  for (const std::string& text : texts) {
+    // The manifest has already rejected patterns that do not compile.
+    if (auto pattern = GlobPattern::compile(text)) patterns.push_back(std::move(*pattern));
+  }
+  return patterns;
+}
+
+bool excluded(const ScanContext& context, std::string_view relative) {
+  for (const GlobPattern& pattern : context.patterns) {
+    if (pattern.matches(relative)) return true;
+  }
+  return false;
+}
+
+// The components of a path as views: "/" for a leading root, no empty pieces,
+// and "." only as the first component of a relative path.
+std::vector<std::string_view> components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t pos = 0;
+  if (path.starts_with('/')) parts.push_back(path.substr(0, 1));
+  while (pos < path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(pos, end - pos);
+    if (!part.empty() && (part != "." || (pos == 0 && parts.empty()))) parts.push_back(part);
+    pos = end + 1;
+  }
+  return parts;
+}
+
+// Reads the whole file into `out`; the error's text on failure.
+std::optional<std::string> read_whole_file(const fs::path& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return os_error_text(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      out.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int error = errno;
+      ::close(fd);
+      return os_error_text(error);
+    }
+  }
+  ::close(fd);
+  return std::nullopt;
+}
+
+void scan_file_with_language(ScanContext& context, const fs::path& full_path,
+                             std::string relative, ScanLanguage language) {
+  if (excluded(context, relative)) return;
+  if (!context.seen.insert(relative).second) return;
+  if (auto error = read_whole_file(full_path, context.buffer)) {
+    context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::move(*error)});
+    return;
+  }
+  if (!is_valid_utf8(context.buffer)) {
+    context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::string(kInvalidUtf8)});
+    return;
+  }
+  extract_tags(context.buffer, language, relative, context.known_stages, context.result);
+}
+
+void scan_file(ScanContext& context, const fs::path& full_path, std::string relative) {
+  const auto language = language_for_path(full_path.native(), context.extensions);
+  if (!language) return;  // never opened, never reported
+  scan_file_with_language(context, full_path, std::move(relative), *language);
+}
+
+void walk_root(ScanContext& context, const std::string& scan_root) {
+  DirectoryWalker walker(context.root / scan_root);
+  while (auto event = walker.next()) {
+    if (const auto* error = std::get_if<WalkError>(&*event)) {
+      std::string path = error->path ? relative_path(context.root, *error->path)
+                                     : to_valid_utf8(scan_root);
+      context.result.unreadable.push_back(UnreadableFile{std::move(path), error->message()});
+      continue;
+    }
+    const auto& entry = std::get<WalkEntry>(*event);
+    if (entry.kind == EntryKind::Directory) {
+      const std::string relative = relative_path(context.root, entry.path);
+      // The repository root itself is never excluded.
+      if (!relative.empty() && excluded(context, relative)) walker.skip_current_directory();
+    } else if (entry.kind == EntryKind::File) {
+      // The language is settled before the relative path is worth building.
+      const auto language = language_for_path(entry.path.native(), context.extensions);
+      if (!language) continue;
+      scan_file_with_language(context, entry.path, relative_path(context.root, entry.path),
+                              *language);
+    }
+  }
+}
+
+bool names_regular_file(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void scan_listed_files(ScanContext& context, const std::vector<std::string>& listed,
+                       const std::vector<std::string>& scan_roots) {
+  std::vector<std::string> roots;
+  for (const std::string& root : scan_roots) roots.push_back(normalize_root(root));
+  for (const std::string& raw : listed) {
+    std::string text = to_valid_utf8(raw);
+    bool under = false;
+    for (const std::string& root : roots) under = under || path_under_root(text, root);
+    if (!under) continue;
+    // The raw bytes name the file on disk; the text is what gets recorded.
+    const fs::path full_path = context.root / raw;
+    if (!names_regular_file(full_path)) continue;
+    scan_file(context, full_path, std::move(text));
+  }
+}
+
+}  // namespace
+
+std::string relative_path(const fs::path& root, const fs::path& path) {
+  const auto root_parts = components(root.native());
+  const auto path_parts = components(path.native());
+  std::size_t start = 0;
+  if (path_parts.size() >= root_parts.size() &&
+      std::equal(root_parts.begin(), root_parts.end(), path_parts.begin())) {
+    start = root_parts.size();
+  }
+  std::string joined;
+  for (std::size_t i = start; i < path_parts.size(); ++i) {
+    if (path_parts[i] == "/") {
+      joined += '/';
+      continue;
+    }
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += path_parts[i];
+  }
+  return to_valid_utf8(joined);
+}
+
+std::string normalize_root(std::string_view scan_root) {
+  std::string joined;
+  std::size_t pos = 0;
+  while (pos <= scan_root.size()) {
+    std::size_t end = scan_root.find('/', pos);
+    if (end == std::string_view::npos) end = scan_root.size();
+    const std::string_view part = scan_root.substr(pos, end - pos);
+    if (!part.empty() && part != "." && part != "..") {
+      if (!joined.empty()) joined += '/';
+      joined += part;
+    }
+    pos = end + 1;
+  }
+  return joined;
+}
+
+bool path_under_root(std::string_view listed_path, std::string_view normalized_root) {
+  if (normalized_root.empty()) return true;
+  return listed_path.size() > normalized_root.size() && listed_path.starts_with(normalized_root) &&
+         listed_path[normalized_root.size()] == '/';
+}
+
+std::optional<std::vector<std::string>> git_list_files(const fs::path& root) {
+  auto output = run_process("git", {"-C", root.string(), "ls-files", "--cached", "--others",
+                                    "--exclude-standard", "-z"});
+  if (!output || !output->success()) return std::nullopt;
+  std::vector<std::string> paths;
+  std::string_view rest = output->stdout_text;
+  while (!rest.empty()) {
+    const std::size_t nul = rest.find('\0');
+    const std::string_view piece = rest.substr(0, nul);
+    if (!piece.empty()) paths.emplace_back(piece);
+    if (nul == std::string_view::npos) break;
+    rest.remove_prefix(nul + 1);
+  }
+  return paths;
+}
+
+ScanResult scan_repository(const fs::path& root, const std::vector<std::string>& roots,
+                           const std::vector<std::string>& exclude,
+                           const ExtensionMap& extensions, bool git_off,
+                           const StageSet& known_stages) {
+  ScanContext context{root, extensions, known_stages, compile_patterns(exclude), {}, {}, {}};
+  std::optional<std::vector<std::string>> listed;
+  if (!git_off) listed = git_list_files(root);
+  if (listed) {
+    scan_listed_files(context, *listed, roots);
+  } else {
+    for (const std::string& scan_root : roots) walk_root(context, scan_root);
+  }
+  return std::move(context.result);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,53 @@
+#include "symbols_context.h"
+
+namespace quorvane {
+namespace {
+
+const Item* enclosing_candidate(const std::vector<Item>& items, unsigned line) {
+  const Item* best = nullptr;
+  for (const auto& item : items) {
+    if (!item.scoped || item.start_line > line || line > item.end_line) continue;
+    // On equal start lines the later item is the inner one.
+    if (!best || item.start_line >= best->start_line) best = &item;
+  }
+  return best;
+}
+
+const Item* following_candidate(const std::vector<Item>& items, unsigned line) {
+  const Item* best = nullptr;
+  for (const auto& item : items) {
+    if (!item.scoped || item.start_line <= line) continue;
+    if (!best || item.start_line < best->start_line) best = &item;
+  }
+  return best;
+}
+
+// A following item still owns the line when only blank or trivia lines lie between.
+bool only_filler_between(const FileSymbols& symbols, unsigned line, unsigned start) {
+  for (unsigned between = line + 1; between < start; ++between) {
+    if (!symbols.blank_lines.contains(between) && !symbols.trivia_lines.contains(between)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line) {
+  const Item* enclosing = enclosing_candidate(symbols.items, line);
+  const Item* following = following_candidate(symbols.items, line);
+  if (following && !only_filler_between(symbols, line, following->start_line)) {
+    following = nullptr;
+  }
+  const Item* chosen = enclosing;
+  if (!enclosing) {
+    chosen = following;
+  } else if (following && following->start_line <= enclosing->end_line) {
+    chosen = following;
+  }
+  if (!chosen) return std::nullopt;
+  return chosen->name;
+}
+
+}  // namespace quorvane

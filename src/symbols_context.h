@@ -1,0 +1,19 @@
+// Names the code item that encloses each tag of a change contract's context files.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "change.h"
+#include "symbols.h"
+
+namespace quorvane {
+
+// Best effort: a file without a grammar, unreadable or unparsable is left as it is.
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root);
+
+// Only scoped items can enclose a line.
+std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line);
+
+}  // namespace quorvane

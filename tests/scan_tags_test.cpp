@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan.h"
+
+namespace quorvane {
+namespace {
+
+const StageSet kStages{"doc", "impl", "unit", "int", "perf-2"};
+
+TEST(TagGrammar, RequirementIdShapes) {
+  const std::pair<const char*, bool> cases[] = {
+      {"REQ-LOGIN-001", true}, {"REQ-1", true},     {"REQ-A1-B2-C3", true},
+      {"REQ-", false},         {"REQ--A", false},   {"REQ-A--B", false},
+      {"REQ-A-", false},       {"REQ-a", false},    {"REQ-A_B", false},
+      {"REQ-A.B", false},      {"req-A", false},    {"LOGIN-001", false},
+      {"REQ-Ä", false},        {"", false},         {"REQ-A B", false},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(is_requirement_id(text), expected) << text;
+  }
+}
+
+TEST(TagGrammar, LooksLikeTag) {
+  const std::pair<const char*, bool> cases[] = {
+      {"impl->REQ-X", true},
+      {" impl -> REQ-X", true},    // blanks are trimmed before the shape test
+      {"\u00a0impl\u2003->x", true},
+      {"nostage->", true},
+      {"a_b-9->anything", true},
+      {"x", false},
+      {"->REQ-X", false},
+      {"Impl->REQ-X", false},
+      {"im pl->REQ-X", false},
+      {"9impl->REQ-X", false},
+      {"link text", false},
+      {"impl=>REQ-X", false},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(looks_like_tag(text), expected) << text;
+  }
+}
+
+TEST(TagGrammar, ParseTag) {
+  const std::pair<const char*, std::optional<TagParts>> cases[] = {
+      {"impl->REQ-LOGIN-001", TagParts{"impl", "REQ-LOGIN-001"}},
+      {"perf-2->REQ-7", TagParts{"perf-2", "REQ-7"}},
+      {"impl ->REQ-X", std::nullopt},
+      {"impl-> REQ-X", std::nullopt},
+      {"impl->REQ-X\u2028", std::nullopt},  // White_Space beyond ASCII
+      {"impl->REQ-X->REQ-Y", std::nullopt},
+      {"spec->REQ-X", std::nullopt},
+      {"impl->req-x", std::nullopt},
+      {"impl->LOGIN-1", std::nullopt},
+      {"impl->REQ-X-", std::nullopt},
+      {"impl", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(parse_tag(text, kStages), expected) << text;
+  }
+}
+
+TEST(TagGrammar, CandidatesAreInnermostTagLikePairs) {
+  using Views = std::vector<std::string_view>;
+  EXPECT_EQ(tag_candidates("[[impl->REQ-X]]"), Views{"impl->REQ-X"});
+  EXPECT_EQ(tag_candidates("[open [unit->REQ-Y] x"), Views{"unit->REQ-Y"});
+  EXPECT_EQ(tag_candidates("[ ] [x] [link](url) [a->b][c->d"), Views{"a->b"});
+  EXPECT_EQ(tag_candidates("[doc->]x]"), Views{"doc->"});
+  EXPECT_EQ(tag_candidates("no brackets"), Views{});
+  EXPECT_EQ(tag_candidates("[->REQ-X] [Impl->REQ-X]"), Views{});
+}
+
+struct Hit {
+  std::string stage, id;
+  unsigned line;
+  bool operator==(const Hit&) const = default;
+};
+
+struct ExtractCase {
+  const char* name;
+  ScanLanguage language;
+  std::string text;
+  std::vector<Hit> tags;
+  std::vector<unsigned> malformed_lines;
+};
+
+const ExtractCase kExtractCases[] = {
+    {"one_tag", ScanLanguage::Rust, "// [impl->REQ-LOGIN-001]\nfn f() {}",
+     {{"impl", "REQ-LOGIN-001", 1}}, {}},
+    {"repeat_on_line_counts_once", ScanLanguage::CLike,
+     "/* [impl->REQ-X] */ // [impl->REQ-X] [unit->REQ-X]",
+     {{"impl", "REQ-X", 1}, {"unit", "REQ-X", 1}}, {}},
+    {"repeat_on_two_lines_counts_twice", ScanLanguage::CLike, "// [impl->REQ-X]\n// [impl->REQ-X]",
+     {{"impl", "REQ-X", 1}, {"impl", "REQ-X", 2}}, {}},
+    {"spaced_arrow_is_malformed", ScanLanguage::CLike, "// [impl -> REQ-X]", {}, {1}},
+    {"unknown_stage_is_malformed", ScanLanguage::CLike, "// [spec->REQ-X]", {}, {1}},
+    {"capital_stage_is_nothing", ScanLanguage::CLike, "// [Impl->REQ-X]", {}, {}},
+    {"two_bad_tags_one_record", ScanLanguage::CLike, "// [impl->req-x] [impl->REQ-]", {}, {1}},
+    {"valid_and_bad_on_one_line", ScanLanguage::CLike, "// [spec->REQ-X] [unit->REQ-1]",
+     {{"unit", "REQ-1", 1}}, {1}},
+    {"tag_in_code_is_nothing", ScanLanguage::CLike, "s = \"[impl->REQ-X]\";", {}, {}},
+    {"tag_in_block_found_on_its_line", ScanLanguage::JsTs,
+     "/**\n * text\n * [unit->REQ-B]\n */", {{"unit", "REQ-B", 3}}, {}},
+    {"markdown_every_line", ScanLanguage::Markdown, "# Title\n\nSee [doc->REQ-D].\r\n",
+     {{"doc", "REQ-D", 3}}, {}},
+    {"python_docstring", ScanLanguage::Python,
+     "def f():\n    \"\"\"Does it.\n\n    [impl->REQ-P]\n    \"\"\"\n    x = '[impl->REQ-Q]'",
+     {{"impl", "REQ-P", 4}}, {}},
+    {"yaml_remark", ScanLanguage::Yaml, "key: v # [int->REQ-Y]", {{"int", "REQ-Y", 1}}, {}},
+    {"tla_comment", ScanLanguage::Tla, "Next == x' = x \\* [doc->REQ-T]", {{"doc", "REQ-T", 1}}, {}},
+    {"no_bracket_anywhere", ScanLanguage::Markdown, "plain text only", {}, {}},
+};
+
+class ExtractTags : public testing::TestWithParam<ExtractCase> {};
+
+TEST_P(ExtractTags, RecordsHitsAndMalformedLines) {
+  const ExtractCase& c = GetParam();
+  ScanResult result;
+  extract_tags(c.text, c.language, "src/f", kStages, result);
+  std::vector<Hit> hits;
+  for (const TagHit& hit : result.tags) {
+    EXPECT_EQ(hit.path, "src/f");
+    hits.push_back(Hit{hit.stage, hit.id, hit.line});
+  }
+  std::vector<unsigned> lines;
+  for (const MalformedTag& bad : result.malformed) {
+    EXPECT_EQ(bad.path, "src/f");
+    lines.push_back(bad.line);
+  }
+  EXPECT_EQ(hits, c.tags);
+  EXPECT_EQ(lines, c.malformed_lines);
+  EXPECT_TRUE(result.unreadable.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtractTags, testing::ValuesIn(kExtractCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExtractTags, AppendsAfterEarlierRecords) {
+  ScanResult result;
+  extract_tags("// [impl->REQ-A]", ScanLanguage::CLike, "a.c", kStages, result);
+  extract_tags("// [unit->REQ-B] [x->REQ-B]", ScanLanguage::CLike, "b.c", kStages, result);
+  ASSERT_EQ(result.tags.size(), 2u);
+  EXPECT_EQ(result.tags[0].path, "a.c");
+  EXPECT_EQ(result.tags[1].path, "b.c");
+  ASSERT_EQ(result.malformed.size(), 1u);
+  EXPECT_EQ(result.malformed[0].path, "b.c");
+}
+
+}  // namespace
+}  // namespace quorvane
