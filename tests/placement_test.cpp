@@ -107,11 +107,12 @@ TEST(PlacementAttach, ChoosesBetweenEnclosingAndFollowingItems) {
 }
 
 TEST(PlacementCodeTag, HeaderAndCategoryRules) {
-  FileSymbols header_then_code;  // lines 1-3 comments, 4 a private import, 6 an item
+  // Lines 1-3 comments, 4 and 6 code that is no item, 5 blank, 7 an item.
+  FileSymbols header_then_code;
   header_then_code.trivia_lines = {1, 2, 3};
   header_then_code.blank_lines = {5};
   header_then_code.first_code_line = 4;
-  header_then_code.items = {item("LIMIT", 6, 6, ItemCategory::ValueDeclaration)};
+  header_then_code.items = {item("LIMIT", 7, 7, ItemCategory::ValueDeclaration)};
   FileSymbols comments_only;
   comments_only.trivia_lines = {1, 2};
 
@@ -129,11 +130,11 @@ TEST(PlacementCodeTag, HeaderAndCategoryRules) {
       {"custom stage in the banner", header_then_code, tag("review", 2), false, std::nullopt},
       {"comments-only file is all header", comments_only, tag("unit", 2), true, std::nullopt},
       {"comments-only file rejects unit", comments_only, tag("unit", 2), false, BannerOnly{}},
-      {"after the header, attached to nothing", header_then_code, tag("doc", 4), true,
+      {"after the header, a code line before the item", header_then_code, tag("doc", 5), true,
        NotAttached{}},
-      {"unit on a constant", header_then_code, tag("unit", 6), false,
-       WrongKind{"LIMIT", 6, ItemCategory::ValueDeclaration}},
-      {"impl on a constant fits", header_then_code, tag("impl", 6), false, std::nullopt},
+      {"unit on a constant", header_then_code, tag("unit", 7), false,
+       WrongKind{"LIMIT", 7, ItemCategory::ValueDeclaration}},
+      {"impl on a constant fits", header_then_code, tag("impl", 7), false, std::nullopt},
       {"after the last item", header_then_code, tag("impl", 8), false, NotAttached{}},
   };
   for (const auto& row : rows) {
