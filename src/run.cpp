@@ -14,6 +14,7 @@
 #include "lint.h"
 #include "manifest.h"
 #include "output.h"
+#include "placement.h"
 #include "review.h"
 #include "scan.h"
 #include "selection.h"
@@ -59,10 +60,9 @@ Result<TraceReport> load_context(const std::filesystem::path& root) {
       scan_repository(root, manifest->roots, manifest->exclude, manifest->extensions,
                       manifest->git == GitStrategy::Off, known_stages);
   TraceReport report = evaluate_trace(*manifest, scan);
-  // PLACEMENT: not wired yet. Once the placement module lands, judge here:
-  //   PlacementOutcome outcome = check_placement(root, *manifest, scan);
-  //   merge_findings(report, std::move(outcome.findings));
-  //   report.not_placement_judged = outcome.not_judged;
+  PlacementOutcome placement = check_placement(root, *manifest, scan);
+  merge_findings(report, std::move(placement.findings));
+  report.not_placement_judged = placement.not_judged;
   return report;
 }
 
