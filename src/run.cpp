@@ -7,6 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "agent_report.h"
+#include "git_diff.h"
+#include "lint.h"
+#include "review.h"
+
 namespace quorvane {
 namespace {
 
@@ -64,15 +69,43 @@ Result<CommandOutput> run_check(const Check& /*args*/, const std::filesystem::pa
 
 // --- lint ------------------------------------------------------------------
 
-Result<CommandOutput> run_lint(const Lint& /*args*/, const std::filesystem::path& /*root*/) {
-  return not_implemented("lint");
+Result<CommandOutput> run_lint(const Lint& args, const std::filesystem::path& root) {
+  Result<Manifest> manifest = load_manifest(root);
+  if (!manifest) return std::move(manifest).take_error();
+  if (args.changed_since) {
+    Result<ChangedIds> changed = changed_requirement_ids_since(root, *args.changed_since);
+    if (!changed) return std::move(changed).take_error();
+    std::erase_if(manifest->requirements,
+                  [&](const Requirement& r) { return !changed->contains(r.id); });
+  }
+  const AgentReview review = lint_requirements(*manifest);
+  const int status = review.findings.empty() ? 0 : 1;
+  if (args.json) {
+    return CommandOutput{render_agent_json(review.findings, review.agent_prompt), true, status};
+  }
+  return CommandOutput{render_lint_text(review.findings, review.queued, review.agent_prompt),
+                       false, status};
 }
 
 // --- review ----------------------------------------------------------------
 
-Result<CommandOutput> run_review(const Review& /*args*/, const Result<TraceReport>& /*context*/,
-                                 const std::filesystem::path& /*root*/) {
-  return not_implemented("review");
+Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& context,
+                                 const std::filesystem::path& root) {
+  if (!context) return Error{context.error()};
+  TraceReport report = *context;
+  if (args.changed_since) {
+    Result<ChangedLines> changed = changed_lines_since(root, *args.changed_since);
+    if (!changed) return std::move(changed).take_error();
+    keep_changed_evidence(report, *changed);
+  }
+  const AgentReview review = review_placements(report);
+  const int status = review.findings.empty() ? 0 : 1;
+  if (args.json) {
+    return CommandOutput{render_agent_json(review.findings, review.agent_prompt), true, status};
+  }
+  return CommandOutput{render_agent_text("Tag placement review", review.findings, review.queued,
+                                         "tag placement", review.agent_prompt),
+                       false, status};
 }
 
 // --- change compile --------------------------------------------------------

@@ -1,6 +1,7 @@
 // Trace evaluation: requirement coverage and sorted findings.
 #pragma once
 
+#include <compare>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,7 +79,30 @@ struct TraceSummary {
   unsigned finding_count = 0;
 };
 
+// Evidence gathered for one requirement, keyed by stage name.
+using StageEvidence = std::map<std::string, std::vector<Evidence>, std::less<>>;
+
 TraceReport evaluate_trace(const Manifest& manifest, const ScanResult& scan);
+
+// Builds one row and appends its missing_stage findings to `findings`.
+RequirementReport evaluate_requirement(const Requirement& requirement,
+                                       const StageEvidence& evidence,
+                                       const std::vector<std::string>& stage_order,
+                                       std::vector<Finding>& findings);
+
+std::string missing_stage_message(std::string_view stage);
+
+// Every file position before every sign-off; files by path then line, sign-offs by url.
+bool evidence_less(const Evidence& a, const Evidence& b);
+
+// Order by code, requirement id, path, line, stage; a missing value sorts first.
+std::strong_ordering compare_findings(const Finding& a, const Finding& b);
+void sort_findings(std::vector<Finding>& findings);
+
+// Appends and re-sorts; an empty list leaves the report untouched.
 void merge_findings(TraceReport& report, std::vector<Finding> findings);
+
+bool is_complete(const RequirementReport& row);
+TraceSummary summarize_trace(const TraceReport& report);
 
 }  // namespace quorvane

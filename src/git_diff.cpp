@@ -1,0 +1,319 @@
+#include "git_diff.h"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+#include "process.h"
+#include "unicode.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view kManifestFile = "quorvane.toml";
+
+// Texts in git's standard error that mean "no such path at that revision".
+constexpr std::string_view kNotFoundTexts[] = {"exists on disk, but not in", "does not exist in",
+                                               "does not exist", "path '"};
+
+// Lines of the diff that name no file and carry no added line.
+constexpr std::string_view kHeaderPrefixes[] = {
+    "--- ",           "diff --git",       "index ",     "new file mode", "deleted file mode",
+    "similarity index", "rename from", "rename to"};
+
+struct GitOutput {
+  bool success = false;
+  std::string out;
+  std::string err;
+};
+
+// git always runs from the repository root through -C, with the user's own
+// environment; its output is read as UTF-8 with bad sequences replaced.
+Result<GitOutput> run_git(const std::filesystem::path& root, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"-C", root.string()});
+  auto output = run_process("git", arguments);
+  if (!output) return std::move(output).take_error();
+  return GitOutput{output->success(), to_valid_utf8(output->stdout_text),
+                   to_valid_utf8(output->stderr_text)};
+}
+
+std::uint64_t hunk_new_start(std::string_view line) {
+  const std::size_t plus = line.find('+');
+  std::string_view rest = line.substr(plus + 1);
+  const std::size_t word_start = rest.find_first_not_of(" \t");
+  if (word_start == std::string_view::npos) return 0;
+  rest = rest.substr(word_start);
+  const std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
+  const std::string_view number = word.substr(0, word.find(','));
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return 0;
+  return value;
+}
+
+int octal_digit(char c) { return c >= '0' && c <= '7' ? c - '0' : -1; }
+
+// Undoes git's C-style quoting of a path ("caf\303\251.md"); nothing when the
+// text is not a well-formed quoted string.
+std::optional<std::string> unquote_c_style(std::string_view quoted) {
+  if (quoted.size() < 2 || quoted.front() != '"') return std::nullopt;
+  std::string out;
+  std::size_t i = 1;
+  while (i < quoted.size()) {
+    const char c = quoted[i];
+    if (c == '"') return i + 1 == quoted.size() ? std::optional(out) : std::nullopt;
+    if (c != '\\') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 >= quoted.size()) return std::nullopt;
+    const char e = quoted[i + 1];
+    static constexpr std::array<std::pair<char, char>, 9> kEscapes = {{{'a', '\a'}, {'b', '\b'},
+        {'t', '\t'}, {'n', '\n'}, {'v', '\v'}, {'f', '\f'}, {'r', '\r'}, {'"', '"'},
+        {'\\', '\\'}}};
+    bool simple = false;
+    for (const auto& [name, value] : kEscapes) {
+      if (e == name) {
+        out += value;
+        simple = true;
+      }
+    }
+    if (simple) {
+      i += 2;
+      continue;
+    }
+    if (i + 3 >= quoted.size()) return std::nullopt;
+    const int d1 = octal_digit(quoted[i + 1]), d2 = octal_digit(quoted[i + 2]),
+              d3 = octal_digit(quoted[i + 3]);
+    if (d1 < 0 || d2 < 0 || d3 < 0 || d1 > 3) return std::nullopt;
+    out += static_cast<char>(d1 * 64 + d2 * 8 + d3);
+    i += 4;
+  }
+  return std::nullopt;
+}
+
+// The file a "+++ " line names on the new side, or nothing when it names no
+// file we can key (/dev/null, another prefix, unreadable quoting).
+std::optional<std::string> new_side_path(std::string_view name) {
+  // git ends a name that holds a space with a tab.
+  if (name.ends_with('\t')) name.remove_suffix(1);
+  std::string path;
+  if (name.starts_with('"')) {
+    auto unquoted = unquote_c_style(name);
+    if (!unquoted) return std::nullopt;
+    path = to_valid_utf8(*unquoted);
+  } else {
+    path = std::string(name);
+  }
+  if (!path.starts_with("b/")) return std::nullopt;
+  return path.substr(2);
+}
+
+
+Result<std::string> read_manifest_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code error(errno, std::generic_category());
+    return Error{fmt::format("read current manifest: {}", error.message())};
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return Error{"read current manifest: read error"};
+  std::string text = std::move(buffer).str();
+  if (!is_valid_utf8(text)) {
+    return Error{"read current manifest: stream did not contain valid UTF-8"};
+  }
+  return text;
+}
+
+// Wording after the manifest reader's, so both readers of quorvane.toml
+// describe a problem alike.
+std::string describe(const toml::node& node) {
+  if (auto v = node.as_string()) return fmt::format("string \"{}\"", v->get());
+  if (auto v = node.as_integer()) return fmt::format("integer `{}`", v->get());
+  if (node.is_floating_point()) return "floating point";
+  if (auto v = node.as_boolean()) return fmt::format("boolean `{}`", v->get() ? "true" : "false");
+  if (node.is_array()) return "sequence";
+  if (node.is_table()) return "map";
+  return "date or time";
+}
+
+std::string with_position(const toml::source_region& source, std::string_view message) {
+  if (source.begin.line == 0) return std::string(message);
+  return fmt::format("line {}, column {}: {}", source.begin.line, source.begin.column, message);
+}
+
+Error located(const toml::node& node, std::string_view message) {
+  return Error{with_position(node.source(), message)};
+}
+
+Error invalid_type(const toml::node& node, std::string_view expected) {
+  return located(node, fmt::format("invalid type: {}, expected {}", describe(node), expected));
+}
+
+Result<std::string> string_field(const toml::node& node) {
+  if (const auto* text = node.as_string()) return text->get();
+  return invalid_type(node, "a string");
+}
+
+Result<Req> read_req(const toml::node& entry) {
+  Req req;
+  if (const auto* table = entry.as_table()) {
+    const toml::node* id = table->get("id");
+    if (!id) return located(entry, "missing field `id`");
+    auto id_text = string_field(*id);
+    if (!id_text) return std::move(id_text).take_error();
+    req.id = std::move(*id_text);
+    if (const toml::node* title = table->get("title")) {
+      auto title_text = string_field(*title);
+      if (!title_text) return std::move(title_text).take_error();
+      req.title = std::move(*title_text);
+    }
+    return req;
+  }
+  if (const auto* array = entry.as_array()) {
+    if (array->size() < 2) {
+      return located(entry, fmt::format("invalid length {}, expected struct Req with 2 elements",
+                                        array->size()));
+    }
+    auto id_text = string_field(*array->get(0));
+    if (!id_text) return std::move(id_text).take_error();
+    auto title_text = string_field(*array->get(1));
+    if (!title_text) return std::move(title_text).take_error();
+    req.id = std::move(*id_text);
+    req.title = std::move(*title_text);
+    return req;
+  }
+  return invalid_type(entry, "struct Req");
+}
+}  // namespace
+
+Result<Raw> parse_raw(std::string_view manifest_text) {
+  toml::table document;
+  try {
+    document = toml::parse(manifest_text);
+  } catch (const toml::parse_error& error) {
+    return Error{with_position(error.source(), error.description())};
+  }
+  Raw raw;
+  const toml::node* requirements = document.get("requirements");
+  if (!requirements) return raw;
+  const auto* entries = requirements->as_array();
+  if (!entries) return invalid_type(*requirements, "a sequence");
+  for (const toml::node& entry : *entries) {
+    auto req = read_req(entry);
+    if (!req) return std::move(req).take_error();
+    raw.requirements.push_back(std::move(*req));
+  }
+  return raw;
+}
+
+Result<TitleMap> parse_requirement_titles(std::string_view manifest_text) {
+  auto raw = parse_raw(manifest_text);
+  if (!raw) return Error{fmt::format("parse manifest at ref: {}", raw.error())};
+  TitleMap titles;
+  for (Req& req : raw->requirements) titles.insert_or_assign(req.id, std::move(req.title));
+  return titles;
+}
+
+ChangedLines parse_unified_diff(std::string_view diff) {
+  ChangedLines changed;
+  std::optional<std::string> file;
+  std::uint64_t line_number = 0;
+  while (!diff.empty()) {
+    const std::size_t end = diff.find('\n');
+    std::string_view line = diff.substr(0, end);
+    diff = end == std::string_view::npos ? std::string_view() : diff.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+
+    if (line.starts_with("+++ ")) {
+      file = new_side_path(line.substr(4));
+      if (file) line_number = 0;
+      continue;
+    }
+    bool header = false;
+    for (std::string_view prefix : kHeaderPrefixes) header = header || line.starts_with(prefix);
+    if (header) continue;
+    if (line.starts_with("@@ ")) {
+      if (line.find('+') != std::string_view::npos) line_number = hunk_new_start(line);
+      continue;
+    }
+    if (line.starts_with('+') && !line.starts_with("+++")) {
+      if (file && line_number > 0) changed[*file].insert(line_number);
+      ++line_number;
+    }
+  }
+  return changed;
+}
+
+Result<std::string> git_show_prefix(const std::filesystem::path& root) {
+  auto git = run_git(root, {"rev-parse", "--show-prefix"});
+  if (!git) return Error{fmt::format("git rev-parse --show-prefix: {}", git.error())};
+  if (!git->success) return Error{fmt::format("git rev-parse --show-prefix failed: {}", git->err)};
+  return std::string(trim_white_space(git->out));
+}
+
+Result<ChangedLines> changed_lines_since(const std::filesystem::path& root,
+                                         std::string_view revision) {
+  // --end-of-options keeps a revision that begins with "-" from being read as
+  // an option; the prefix and external-diff options pin the form the parser
+  // reads, whatever the user's git configuration says.
+  auto git = run_git(root, {"diff", "--unified=0", "--no-color", "--no-ext-diff",
+                            "--src-prefix=a/", "--dst-prefix=b/", "--end-of-options",
+                            std::string(revision)});
+  if (!git) return Error{fmt::format("git diff: {}", git.error())};
+  if (!git->success) return Error{fmt::format("git diff failed: {}", git->err)};
+  ChangedLines parsed = parse_unified_diff(git->out);
+
+  auto prefix = git_show_prefix(root);
+  if (!prefix) return std::move(prefix).take_error();
+  if (prefix->empty()) return parsed;
+  ChangedLines rekeyed;
+  for (auto& [path, lines] : parsed) {
+    if (path.starts_with(*prefix)) rekeyed.emplace(path.substr(prefix->size()), std::move(lines));
+  }
+  return rekeyed;
+}
+
+Result<std::optional<std::string>> git_show_file(const std::filesystem::path& root,
+                                                 std::string_view revision,
+                                                 std::string_view path) {
+  const std::string object = fmt::format("{}:./{}", revision, path);
+  auto git = run_git(root, {"show", "--end-of-options", object});
+  if (!git) return Error{fmt::format("git show {}: {}", object, git.error())};
+  if (git->success) return std::optional<std::string>(std::move(git->out));
+  for (std::string_view text : kNotFoundTexts) {
+    if (git->err.find(text) != std::string::npos) return std::optional<std::string>();
+  }
+  return Error{fmt::format("git show {}: {}", object, git->err)};
+}
+
+Result<ChangedIds> changed_requirement_ids_since(const std::filesystem::path& root,
+                                                 std::string_view revision) {
+  auto text = read_manifest_text(root / kManifestFile);
+  if (!text) return std::move(text).take_error();
+  auto current = parse_requirement_titles(*text);
+  if (!current) return std::move(current).take_error();
+
+  auto old_text = git_show_file(root, revision, kManifestFile);
+  if (!old_text) return std::move(old_text).take_error();
+  TitleMap old_titles;
+  if (*old_text) {
+    // A manifest that does not parse at the revision counts as absent there.
+    if (auto parsed = parse_requirement_titles(**old_text)) old_titles = std::move(*parsed);
+  }
+
+  ChangedIds changed;
+  for (const auto& [id, title] : *current) {
+    const auto old = old_titles.find(id);
+    if (old == old_titles.end() || old->second != title) changed.insert(id);
+  }
+  return changed;
+}
+
+}  // namespace quorvane

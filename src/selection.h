@@ -1,0 +1,42 @@
+// Which rows and findings list and check show: filter checks, scoping and order.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "result.h"
+#include "trace.h"
+
+namespace quorvane {
+
+using IdSet = std::set<std::string, std::less<>>;
+
+// Absent when neither --group nor --ids is given: every row passes. A present
+// selection may be empty (a group without members): then no row passes.
+using Selection = std::optional<IdSet>;
+
+Status validate_missing(const TraceReport& report, const std::vector<std::string>& missing);
+Status validate_types(const TraceReport& report, const std::vector<std::string>& types);
+Result<Selection> resolve_selection(const TraceReport& report,
+                                    const std::vector<std::string>& groups,
+                                    const std::vector<std::string>& ids);
+
+bool matches_missing(const RequirementReport& row, const std::vector<std::string>& missing);
+bool matches_type(const RequirementReport& row, const std::vector<std::string>& types);
+bool matches_selection(const RequirementReport& row, const Selection& selection);
+
+// Stable: by type (untyped as the empty text), then id, both byte-wise.
+void sort_rows(RowRefs& rows);
+IdSet selected_ids(const RowRefs& rows);
+// Keeps, in report order, findings without a requirement, undeclared ids,
+// misplaced tags, and findings of the selected requirements.
+FindingRefs select_findings(const TraceReport& report, const IdSet& ids);
+
+std::optional<JsonFilter> build_json_filter(const Selection& selection,
+                                            const std::vector<std::string>& groups,
+                                            const std::vector<std::string>& ids);
+
+}  // namespace quorvane

@@ -1,0 +1,263 @@
+#include "git_diff.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "git_repo.h"
+
+namespace quorvane {
+namespace {
+
+using testing::GitRepo;
+using Lines = std::map<std::string, std::set<std::uint64_t>>;
+
+Lines sorted(const ChangedLines& changed) {
+  Lines out;
+  for (const auto& [path, lines] : changed) out[path] = {lines.begin(), lines.end()};
+  return out;
+}
+
+std::set<std::string> sorted(const ChangedIds& ids) { return {ids.begin(), ids.end()}; }
+
+struct DiffCase {
+  const char* name;
+  std::string diff;
+  Lines expected;
+};
+
+TEST(GitDiff, ParseUnifiedDiffByCase) {
+  const std::vector<DiffCase> cases = {
+      {"empty diff", "", {}},
+      {"new file of three lines",
+       "diff --git a/n.txt b/n.txt\nnew file mode 100644\nindex 0000000..1111111\n"
+       "--- /dev/null\n+++ b/n.txt\n@@ -0,0 +1,3 @@\n+a\n+b\n+c\n",
+       {{"n.txt", {1, 2, 3}}}},
+      {"removal-only hunk adds nothing",
+       "--- a/f\n+++ b/f\n@@ -4,2 +3,0 @@\n-x\n-y\n", {}},
+      {"each hunk sets its own start",
+       "--- a/f\n+++ b/f\n@@ -2 +2 @@ fn x()\n-old\n+new\n@@ -10,0 +11,2 @@\n+p\n+q\n",
+       {{"f", {2, 11, 12}}}},
+      {"deleted file leaves no current file",
+       "--- a/f\n+++ b/f\n@@ -1 +1 @@\n+k\n--- a/g\n+++ /dev/null\n@@ -1 +0,0 @@\n+z\n",
+       {{"f", {1}}}},
+      {"added lines before any file are dropped", "@@ -0,0 +1,2 @@\n+a\n+b\n", {}},
+      {"non-numeric start sets zero, then counts on",
+       "+++ b/f\n@@ -1 +x,3 @@\n+a\n+b\n+c\n", {{"f", {1, 2}}}},
+      {"header without plus keeps the counter",
+       "+++ b/f\n@@ -1 +5 @@\n+a\n@@ -9 @@\n+b\n", {{"f", {5, 6}}}},
+      {"carriage returns and a missing final line end",
+       "+++ b/f\r\n@@ -0,0 +7 @@\r\n+a\r\n\\ No newline at end of file", {{"f", {7}}}},
+      {"a spaced path loses git's trailing tab",
+       "--- a/my file.md\t\n+++ b/my file.md\t\n@@ -0,0 +1 @@\n+x\n", {{"my file.md", {1}}}},
+      {"a quoted path is decoded",
+       "+++ b/a.md\n@@ -0,0 +1 @@\n+x\n--- \"a/caf\\303\\251.md\"\n+++ \"b/caf\\303\\251.md\"\n"
+       "@@ -0,0 +1,2 @@\n+y\n+z\n",
+       {{"a.md", {1}}, {"caf\u00e9.md", {1, 2}}}},
+      {"quoted escapes", "+++ \"b/t\\tq\\\"b\\\\.md\"\n@@ -0,0 +3 @@\n+x\n", {{"t\tq\"b\\.md", {3}}}},
+      {"an unreadable or foreign new-side name ends the current file",
+       "+++ b/a\n@@ -0,0 +1 @@\n+x\n+++ c/other\n@@ -0,0 +1 @@\n+y\n"
+       "+++ \"b/broken\n@@ -0,0 +4 @@\n+z\n",
+       {{"a", {1}}}},
+  };
+  for (const DiffCase& c : cases) {
+    EXPECT_EQ(sorted(parse_unified_diff(c.diff)), c.expected) << c.name;
+  }
+}
+
+struct TitlesCase {
+  const char* name;
+  std::string text;
+  std::map<std::string, std::optional<std::string>> expected;
+};
+
+TEST(GitDiff, ParseRequirementTitlesByCase) {
+  const std::vector<TitlesCase> cases = {
+      {"no requirements key", "[scan]\nroots = [\"src\"]\n", {}},
+      {"tables, unknown keys passed over, later id wins",
+       "[[requirements]]\nid = \"REQ-A\"\ntitle = \"One\"\npriority = 5\n"
+       "[[requirements]]\nid = \"REQ-B\"\nTitle = \"ignored\"\n"
+       "[[requirements]]\nid = \"REQ-A\"\ntitle = \"Two\"\n",
+       {{"REQ-A", "Two"}, {"REQ-B", std::nullopt}}},
+      {"array form read by position",
+       "requirements = [[\"REQ-A\", \"Title A\", 3]]\n", {{"REQ-A", "Title A"}}},
+  };
+  for (const TitlesCase& c : cases) {
+    auto titles = parse_requirement_titles(c.text);
+    ASSERT_TRUE(titles) << c.name << ": " << titles.error();
+    EXPECT_EQ((std::map<std::string, std::optional<std::string>>(titles->begin(), titles->end())),
+              c.expected)
+        << c.name;
+  }
+}
+
+TEST(GitDiff, ParseRequirementTitlesErrors) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"requirements = [\"REQ-A\"]\n", "expected struct Req"},
+      {"requirements = [[\"REQ-A\"]]\n", "line 1, column 17: invalid length 1, expected struct Req with 2 elements"},
+      {"[[requirements]]\ntitle = \"x\"\n", "missing field `id`"},
+      {"[[requirements]]\nid = \"R\"\ntitle = 3\n", "expected a string"},
+      {"requirements = 3\n", "expected a sequence"},
+      {"[[requirements]\n", "line 1, column "},
+  };
+  for (const auto& [text, part] : cases) {
+    auto titles = parse_requirement_titles(text);
+    ASSERT_FALSE(titles) << text;
+    EXPECT_TRUE(titles.error().starts_with("parse manifest at ref: ")) << titles.error();
+    EXPECT_NE(titles.error().find(part), std::string::npos) << titles.error();
+  }
+}
+
+TEST(GitDiff, ChangedLinesAgainstRealGit) {
+  GitRepo repo;
+  repo.write("src/a.rs", "one\ntwo\nthree\n");
+  repo.write("sub/b.rs", "x\n");
+  repo.write("gone.txt", "bye\n");
+  repo.commit_all();
+  repo.write("src/a.rs", "one\nTWO\nthree\nfour\n");
+  repo.write("sub/b.rs", "x\ny\n");
+  repo.write("my file.md", "spaced\n");
+  repo.write("caf\u00e9.md", "accent\nmore\n");
+  std::filesystem::remove(repo.dir() / "gone.txt");
+  repo.git({"add", "-N", "."});  // new files show up in the diff once git knows them
+
+  auto changed = changed_lines_since(repo.dir(), "HEAD");
+  ASSERT_TRUE(changed) << changed.error();
+  const Lines expected = {{"src/a.rs", {2, 4}},
+                          {"sub/b.rs", {2}},
+                          {"my file.md", {1}},
+                          {"caf\u00e9.md", {1, 2}}};
+  EXPECT_EQ(sorted(*changed), expected);
+
+  auto from_sub = changed_lines_since(repo.dir() / "sub", "HEAD");
+  ASSERT_TRUE(from_sub) << from_sub.error();
+  EXPECT_EQ(sorted(*from_sub), (Lines{{"b.rs", {2}}}));
+
+  // The user's configuration must not change the diff the parser reads.
+  repo.git({"config", "diff.noprefix", "true"});
+  repo.git({"config", "diff.external", "false"});
+  auto with_config = changed_lines_since(repo.dir(), "HEAD");
+  ASSERT_TRUE(with_config) << with_config.error();
+  EXPECT_EQ(sorted(*with_config), expected);
+}
+
+TEST(GitDiff, RevisionsGitRejects) {
+  GitRepo repo;
+  repo.write("a.txt", "a\n");
+  repo.commit_all();
+
+  auto unknown = changed_lines_since(repo.dir(), "no-such-rev");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error(),
+            "git diff failed: fatal: ambiguous argument 'no-such-rev': unknown revision or path "
+            "not in the working tree.\nUse '--' to separate paths from revisions, like this:\n"
+            "'git <command> [<revision>...] -- [<file>...]'\n");
+
+  // A revision that looks like an option stays a revision.
+  auto option = changed_lines_since(repo.dir(), "--output=written.txt");
+  ASSERT_FALSE(option);
+  EXPECT_TRUE(option.error().starts_with("git diff failed: ")) << option.error();
+  EXPECT_FALSE(std::filesystem::exists(repo.dir() / "written.txt"));
+
+  repo.write("quorvane.toml", "");
+  auto ids = changed_requirement_ids_since(repo.dir(), "--output=shown.txt");
+  ASSERT_FALSE(ids);
+  EXPECT_TRUE(ids.error().starts_with("git show --output=shown.txt:./quorvane.toml: fatal: "))
+      << ids.error();
+  EXPECT_FALSE(std::filesystem::exists(repo.dir() / "shown.txt"));
+
+  auto no_repo = git_show_prefix(std::filesystem::temp_directory_path() / "quorvane-missing-dir");
+  ASSERT_FALSE(no_repo);
+  EXPECT_TRUE(no_repo.error().starts_with("git rev-parse --show-prefix failed: ")) << no_repo.error();
+}
+
+TEST(GitDiff, ShowFileAtRevision) {
+  GitRepo repo;
+  repo.write("sub/quorvane.toml", "old\n");
+  repo.commit_all();
+  repo.write("sub/quorvane.toml", "new\n");
+
+  auto old_text = git_show_file(repo.dir() / "sub", "HEAD", "quorvane.toml");
+  ASSERT_TRUE(old_text) << old_text.error();
+  EXPECT_EQ(*old_text, std::optional<std::string>("old\n"));
+
+  auto missing = git_show_file(repo.dir(), "HEAD", "quorvane.toml");
+  ASSERT_TRUE(missing) << missing.error();
+  EXPECT_EQ(*missing, std::nullopt);
+
+  auto bad = git_show_file(repo.dir(), "bogus", "quorvane.toml");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "git show bogus:./quorvane.toml: fatal: invalid object name 'bogus'.\n");
+}
+
+std::string manifest(const std::vector<std::pair<std::string, std::optional<std::string>>>& reqs) {
+  std::string text;
+  for (const auto& [id, title] : reqs) {
+    text += "[[requirements]]\nid = \"" + id + "\"\n";
+    if (title) text += "title = \"" + *title + "\"\n";
+  }
+  return text;
+}
+
+TEST(GitDiff, ChangedRequirementIds) {
+  GitRepo repo;
+  repo.write("quorvane.toml", manifest({{"REQ-SAME", "Same"},
+                                        {"REQ-CASE", "Parse input"},
+                                        {"REQ-SPACE", "Trim"},
+                                        {"REQ-DROP", "Will lose title"},
+                                        {"REQ-ADD", std::nullopt},
+                                        {"REQ-GONE", "Removed later"}}) +
+                                  "[[requirements]]\nid = \"REQ-OTHER\"\ntitle = \"Kept\"\n"
+                                  "priority = \"must\"\n");
+  repo.commit_all();
+  repo.write("quorvane.toml", manifest({{"REQ-SAME", "Same"},
+                                        {"REQ-CASE", "Parse Input"},
+                                        {"REQ-SPACE", "Trim "},
+                                        {"REQ-DROP", std::nullopt},
+                                        {"REQ-ADD", "Now titled"},
+                                        {"REQ-NEW", "Brand new"}}) +
+                                  "[[requirements]]\nid = \"REQ-OTHER\"\ntitle = \"Kept\"\n"
+                                  "priority = \"could\"\n");
+
+  auto changed = changed_requirement_ids_since(repo.dir(), "HEAD");
+  ASSERT_TRUE(changed) << changed.error();
+  EXPECT_EQ(sorted(*changed), (std::set<std::string>{"REQ-ADD", "REQ-CASE", "REQ-DROP",
+                                                     "REQ-NEW", "REQ-SPACE"}));
+}
+
+TEST(GitDiff, ManifestMissingOrBrokenAtRevisionMakesAllChanged) {
+  GitRepo repo;
+  repo.write("a.txt", "a\n");
+  repo.commit_all("no manifest");
+  repo.write("quorvane.toml", "[[requirements]\n");
+  repo.commit_all("broken manifest");
+  repo.write("quorvane.toml", manifest({{"REQ-A", "A title"}, {"REQ-B", std::nullopt}}));
+
+  for (const char* revision : {"HEAD~1", "HEAD"}) {
+    auto changed = changed_requirement_ids_since(repo.dir(), revision);
+    ASSERT_TRUE(changed) << changed.error();
+    EXPECT_EQ(sorted(*changed), (std::set<std::string>{"REQ-A", "REQ-B"})) << revision;
+  }
+}
+
+TEST(GitDiff, CurrentManifestProblemsComeFirst) {
+  GitRepo repo;
+  auto absent = changed_requirement_ids_since(repo.dir(), "bogus");
+  ASSERT_FALSE(absent);
+  EXPECT_TRUE(absent.error().starts_with("read current manifest: ")) << absent.error();
+
+  repo.write("quorvane.toml", "requirements = [[\"REQ-A\"]]\n");
+  auto broken = changed_requirement_ids_since(repo.dir(), "bogus");
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().starts_with("parse manifest at ref: ")) << broken.error();
+
+  repo.write("quorvane.toml", "title = \"\xff\"\n");
+  auto invalid = changed_requirement_ids_since(repo.dir(), "bogus");
+  ASSERT_FALSE(invalid);
+  EXPECT_TRUE(invalid.error().starts_with("read current manifest: ")) << invalid.error();
+}
+
+}  // namespace
+}  // namespace quorvane
