@@ -8,9 +8,11 @@
 #include <fmt/format.h>
 
 #include "agent_report.h"
+#include "change.h"
 #include "git_diff.h"
 #include "lint.h"
 #include "review.h"
+#include "symbols_context.h"
 
 namespace quorvane {
 namespace {
@@ -110,10 +112,15 @@ Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& 
 
 // --- change compile --------------------------------------------------------
 
-Result<CommandOutput> run_change_compile(const Compile& /*args*/,
-                                         const Result<TraceReport>& /*context*/,
-                                         const std::filesystem::path& /*root*/) {
-  return not_implemented("change compile");
+Result<CommandOutput> run_change_compile(const Compile& args,
+                                         const Result<TraceReport>& context,
+                                         const std::filesystem::path& root) {
+  if (!context) return Error{context.error()};
+  Result<ChangeContract> contract = compile_change_contract(*context, args.ids);
+  if (!contract) return std::move(contract).take_error();
+  resolve_context_files(*contract, root);
+  if (args.json) return CommandOutput{render_contract_json(*contract, *context), true, 0};
+  return CommandOutput{render_contract_text(*contract), false, 0};
 }
 
 // ---------------------------------------------------------------------------
