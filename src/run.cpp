@@ -10,13 +10,16 @@
 #include <fmt/format.h>
 
 #include "agent_report.h"
+#include "change.h"
 #include "git_diff.h"
 #include "lint.h"
 #include "manifest.h"
 #include "output.h"
+#include "placement.h"
 #include "review.h"
 #include "scan.h"
 #include "selection.h"
+#include "symbols_context.h"
 
 namespace quorvane {
 namespace {
@@ -25,10 +28,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-
-Result<CommandOutput> not_implemented(std::string_view subcommand) {
-  return Error{fmt::format("{}: not implemented yet", subcommand)};
-}
 
 // A document that could not be written must not end the run as a success.
 bool write_text(std::ostream& stream, std::string_view text) {
@@ -47,8 +46,7 @@ Result<std::filesystem::path> current_root() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Subcommand steps. Each stays a stub that fails honestly until the module
-// that implements it lands; replace one body without touching the others.
+// Subcommand steps.
 // ---------------------------------------------------------------------------
 
 Result<TraceReport> load_context(const std::filesystem::path& root) {
@@ -59,10 +57,9 @@ Result<TraceReport> load_context(const std::filesystem::path& root) {
       scan_repository(root, manifest->roots, manifest->exclude, manifest->extensions,
                       manifest->git == GitStrategy::Off, known_stages);
   TraceReport report = evaluate_trace(*manifest, scan);
-  // PLACEMENT: not wired yet. Once the placement module lands, judge here:
-  //   PlacementOutcome outcome = check_placement(root, *manifest, scan);
-  //   merge_findings(report, std::move(outcome.findings));
-  //   report.not_placement_judged = outcome.not_judged;
+  PlacementOutcome placement = check_placement(root, *manifest, scan);
+  merge_findings(report, std::move(placement.findings));
+  report.not_placement_judged = placement.not_judged;
   return report;
 }
 
@@ -199,10 +196,15 @@ Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& 
 
 // --- change compile --------------------------------------------------------
 
-Result<CommandOutput> run_change_compile(const Compile& /*args*/,
-                                         const Result<TraceReport>& /*context*/,
-                                         const std::filesystem::path& /*root*/) {
-  return not_implemented("change compile");
+Result<CommandOutput> run_change_compile(const Compile& args,
+                                         const Result<TraceReport>& context,
+                                         const std::filesystem::path& root) {
+  if (!context) return Error{context.error()};
+  Result<ChangeContract> contract = compile_change_contract(*context, args.ids);
+  if (!contract) return std::move(contract).take_error();
+  resolve_context_files(*contract, root);
+  if (args.json) return CommandOutput{render_contract_json(*contract, *context), true, 0};
+  return CommandOutput{render_contract_text(*contract), false, 0};
 }
 
 // ---------------------------------------------------------------------------
