@@ -1,8 +1,5 @@
 #include "agent_report.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 
 #include <fmt/format.h>
 
@@ -42,19 +39,12 @@ std::string render_lint_text(const std::vector<Finding>& findings, std::size_t q
 }
 
 std::string render_agent_json(const std::vector<Finding>& findings, std::string_view prompt) {
-  try {
-    Json doc = Json::object();
-    doc["schemaVersion"] = 1;
-    doc["findings"] = Json::array();
-    for (const Finding& finding : findings) doc["findings"].push_back(json_finding(finding));
-    doc["agentPrompt"] = prompt;
-    return to_json_text(doc);
-  } catch (const std::exception&) {
-    // Building these records cannot fail; if the writer says otherwise the
-    // run cannot produce a sound document at all.
-    std::fputs("serialize lint result\n", stderr);
-    std::abort();
-  }
+  Json doc = Json::object();
+  doc["schemaVersion"] = 1;
+  doc["findings"] = Json::array();
+  for (const Finding& finding : findings) doc["findings"].push_back(json_finding(finding));
+  doc["agentPrompt"] = prompt;
+  return to_json_text(doc);
 }
 
 }  // namespace quorvane
