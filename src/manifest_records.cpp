@@ -189,11 +189,13 @@ Result<R> read_table_form(const toml::table& table, const std::array<Field<R>, N
 template <class R, std::size_t N>
 Result<R> read_array_form(const toml::array& array, const std::array<Field<R>, N>& fields,
                           const RecordNames& names) {
-  if (array.size() < N) {
-    return located(array, fmt::format("invalid length {}, expected {}", array.size(), names.array_form));
-  }
+  // Elements are read in order, so a wrong element before the end of a short
+  // array is the failure met first.
   R record{};
   for (std::size_t i = 0; i < N; ++i) {
+    if (i == array.size()) {
+      return located(array, fmt::format("invalid length {}, expected {}", array.size(), names.array_form));
+    }
     Status status = fields[i].read(*array.get(i), record);
     if (!status.ok()) return std::move(status).take_error();
   }
