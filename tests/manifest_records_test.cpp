@@ -176,6 +176,8 @@ TEST(ManifestRecords, RecordReaderMessages) {
        "line 2, column 8: invalid type: string \"Functional\", expected struct RawTypeDef"},
       {"escaped string for a record", "policy = \"a\\\"b\\\\c\\n\\u0001\"\n",
        "line 1, column 10: invalid type: string \"a\\\"b\\\\c\\n\\u{1}\", expected struct RawPolicy"},
+      {"C1 control character in a string", "policy = \"a\\u0085\u00e9\"\n",
+       "line 1, column 10: invalid type: string \"a\\u{85}\u00e9\", expected struct RawPolicy"},
       {"float for a record", "policy = 1e3\n",
        "line 1, column 10: invalid type: floating point `1000.0`, expected struct RawPolicy"},
       {"fractional float for a record", "policy = -2.5\n",
