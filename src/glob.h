@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "result.h"
@@ -19,10 +20,25 @@ class GlobPattern {
   const std::string& text() const { return text_; }
 
  private:
-  struct Token;
+  enum class TokenKind {
+    Literal,    // one given character
+    AnyChar,    // `?`
+    AnyRun,     // `*`, or a `**` that is the whole pattern or ends it
+    DirPrefix,  // `**/`: nothing, or any run that ends with "/"
+    Class,      // `[...]`
+  };
+  struct Token {
+    TokenKind kind = TokenKind::Literal;
+    char32_t literal = 0;
+    bool negated = false;
+    std::vector<std::pair<char32_t, char32_t>> ranges;  // inclusive bounds
+  };
+
   GlobPattern() = default;
+  static bool token_accepts(const Token& token, char32_t c);
+
   std::string text_;
-  std::vector<std::string> tokens_;  // representation is the glob module's own
+  std::vector<Token> tokens_;
 };
 
 }  // namespace quorvane

@@ -89,4 +89,10 @@ struct Manifest {
   std::vector<std::string> stage_order() const;
 };
 
+inline constexpr std::string_view MANIFEST_FILE_NAME = "quorvane.toml";
+
+// Reads and validates `quorvane.toml` in the repository root. The first check
+// that fails ends the load with one message that begins "manifest_error: ".
+Result<Manifest> load_manifest(const std::filesystem::path& root);
+
 }  // namespace quorvane

@@ -1,0 +1,126 @@
+#include "glob.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorvane {
+namespace {
+
+struct ValidityCase {
+  const char* pattern;
+  bool valid;
+};
+
+TEST(GlobCompile, AcceptsAndRejectsPatterns) {
+  const ValidityCase cases[] = {
+      {"", true},
+      {"target", true},
+      {"*.log", true},
+      {"src/?.rs", true},
+      {"**", true},
+      {"**/build", true},
+      {"a/**/b", true},
+      {"a/**", true},
+      {"a/**/", true},
+      {"***", false},
+      {"a/***/b", false},
+      {"a**", false},
+      {"**a", false},
+      {"a/**b", false},
+      {"a**/b", false},
+      {"[abc]", true},
+      {"[a-z]x", true},
+      {"[!a-z]", true},
+      {"[]]", true},
+      {"[!]]", true},
+      {"[]a]", true},
+      {"[**]", true},
+      {"[", false},
+      {"a[", false},
+      {"[]", false},
+      {"[!]", false},
+      {"[!", false},
+      {"[abc", false},
+      {"[/]**", false},
+      {"\\*", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GlobPattern::compile(c.pattern).ok(), c.valid) << c.pattern;
+  }
+}
+
+TEST(GlobCompile, KeepsTheText) {
+  auto pattern = GlobPattern::compile("docs/**/*.md");
+  ASSERT_TRUE(pattern.ok());
+  EXPECT_EQ(pattern->text(), "docs/**/*.md");
+}
+
+struct MatchCase {
+  const char* pattern;
+  const char* path;
+  bool matches;
+};
+
+TEST(GlobMatch, MatchesWholePaths) {
+  const MatchCase cases[] = {
+      // whole-path, case-sensitive literals
+      {"target", "target", true},
+      {"target", "target/x.rs", false},
+      {"target", "a/target", false},
+      {"Target", "target", false},
+      {"", "", true},
+      {"", "a", false},
+      // `*` and `?` cross "/"
+      {"*.log", "a.log", true},
+      {"*.log", "deep/dir/a.log", true},
+      {"*.log", ".log", true},
+      {"*.log", "a.log.txt", false},
+      {"src/*", "src/a/b/c.rs", true},
+      {"src/*", "src/", true},
+      {"src/*", "src", false},
+      {"a?b", "a/b", true},
+      {"a?b", "ab", false},
+      {"?", "é", true},
+      {"??", "é", false},
+      // `**` as a path component
+      {"**", "anything/at/all", true},
+      {"**", "", true},
+      {"**/build", "build", true},
+      {"**/build", "x/y/build", true},
+      {"**/build", "xbuild", false},
+      {"**/build", "x/build/y", false},
+      {"a/**/b", "a/b", true},
+      {"a/**/b", "a/x/y/b", true},
+      {"a/**/b", "a/xb", false},
+      {"a/**/b", "ab", false},
+      {"a/**", "a/x/y", true},
+      {"a/**", "a", false},
+      {"a/**", "ab/x", false},
+      // bracket classes
+      {"[abc].rs", "b.rs", true},
+      {"[abc].rs", "d.rs", false},
+      {"[a-c]x", "bx", true},
+      {"[a-c]x", "dx", false},
+      {"[!a-c]x", "dx", true},
+      {"[!a-c]x", "ax", false},
+      {"[]]", "]", true},
+      {"[!]]", "]", false},
+      {"[!]]", "a", true},
+      {"[a-]", "-", true},
+      {"[-a]", "-", true},
+      {"[*]", "*", true},
+      {"[*]", "x", false},
+      {"[/]", "/", true},
+      // a backslash is an ordinary character
+      {"a\\b", "a\\b", true},
+  };
+  for (const auto& c : cases) {
+    auto pattern = GlobPattern::compile(c.pattern);
+    ASSERT_TRUE(pattern.ok()) << c.pattern;
+    EXPECT_EQ(pattern->matches(c.path), c.matches) << c.pattern << " vs " << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
