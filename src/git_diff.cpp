@@ -36,7 +36,14 @@ struct GitOutput {
 Result<GitOutput> run_git(const std::filesystem::path& root, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"-C", root.string()});
   auto output = run_process("git", arguments);
-  if (!output) return std::move(output).take_error();
+  if (!output) {
+    // Each caller names the git command itself, so only the system's text of
+    // a start failure goes into its message.
+    constexpr std::string_view kStartFailure = "cannot start git: ";
+    std::string text = output.error();
+    if (text.starts_with(kStartFailure)) text.erase(0, kStartFailure.size());
+    return Error{std::move(text)};
+  }
   return GitOutput{output->success(), to_valid_utf8(output->stdout_text),
                    to_valid_utf8(output->stderr_text)};
 }
