@@ -1,13 +1,10 @@
 #include "placement.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <map>
 
 #include <fmt/format.h>
 
+#include "read_file.h"
 #include "unicode.h"
 
 namespace quorvane {
@@ -17,30 +14,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-
-// The whole file as valid UTF-8, or none; any failure means "skip the file".
-// Plain reads, because a stream buffer may throw on a read error (a path that
-// became a directory since the scan).
-std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char chunk[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      text.append(chunk, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  if (!is_valid_utf8(text)) return std::nullopt;
-  return text;
-}
 
 // Innermost item covering the line: greatest start, then last in walk order.
 const Item* enclosing_candidate(const std::vector<Item>& items, unsigned line) {

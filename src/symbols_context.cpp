@@ -1,7 +1,6 @@
 #include "symbols_context.h"
 
-#include <fstream>
-#include <iterator>
+#include "read_file.h"
 
 namespace quorvane {
 namespace {
@@ -37,18 +36,10 @@ bool only_filler_between(const FileSymbols& symbols, unsigned line, unsigned sta
   return true;
 }
 
-std::optional<std::string> read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 void resolve_file(ContextFile& file, const std::filesystem::path& root) {
   auto grammar = grammar_for_path(file.path);
   if (!grammar) return;
-  auto text = read_text(root / file.path);
+  auto text = read_utf8_file(root / file.path);
   if (!text) return;
   // A tree with syntax errors still names items well enough to serve here.
   auto symbols = parse_symbols(*text, *grammar);
