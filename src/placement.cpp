@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "item_lookup.h"
 #include "read_file.h"
 #include "unicode.h"
 
@@ -14,35 +15,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-
-// Innermost item covering the line: greatest start, then last in walk order.
-const Item* enclosing_candidate(const std::vector<Item>& items, unsigned line) {
-  const Item* best = nullptr;
-  for (const auto& item : items) {
-    if (item.start_line > line || line > item.end_line) continue;
-    if (!best || item.start_line >= best->start_line) best = &item;
-  }
-  return best;
-}
-
-// Nearest item below the line: smallest start, then first in walk order (outermost).
-const Item* following_candidate(const std::vector<Item>& items, unsigned line) {
-  const Item* best = nullptr;
-  for (const auto& item : items) {
-    if (item.start_line <= line) continue;
-    if (!best || item.start_line < best->start_line) best = &item;
-  }
-  return best;
-}
-
-bool only_filler_between(const FileSymbols& symbols, unsigned line, unsigned start) {
-  for (unsigned between = line + 1; between < start; ++between) {
-    if (!symbols.blank_lines.contains(between) && !symbols.trivia_lines.contains(between)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 const Item* choose_item(const Item* enclosing, const Item* following) {
   if (!enclosing) return following;
@@ -177,8 +149,8 @@ std::optional<FileSymbols> symbols_for_placement(std::string_view path, std::str
 }
 
 std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line) {
-  const Item* enclosing = enclosing_candidate(symbols.items, line);
-  const Item* following = following_candidate(symbols.items, line);
+  const Item* enclosing = enclosing_candidate(symbols.items, line, ItemScope::Any);
+  const Item* following = following_candidate(symbols.items, line, ItemScope::Any);
   if (following && !only_filler_between(symbols, line, following->start_line)) {
     following = nullptr;
   }
