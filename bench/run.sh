@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Benchmarks quorvane against its floors and prints the figures.
+#
+# Usage: bench/run.sh [RUNS]            (RUNS timed runs per figure, default 5)
+# Environment: FILES (default 20000), SCALES (default "2000 20000 100000"),
+#              SEED (default 1), SKIP_SCALING=1 to leave the scaling runs out,
+#              KEEP=1 to keep the generated repositories (their folder is printed).
+#
+# Figures, each the median of RUNS warm runs:
+#   - `quorvane list` with placement off against `rg -j1` counting tag-shaped
+#     tokens over the same files (the floor for reading every file);
+#   - the extra time of `list` with placement on against bench/parse_only
+#     parsing the tagged files with the same grammars (the floor for placement);
+#   - peak resident memory of `list`;
+#   - the time of `list` at each file count of SCALES.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+files=${FILES:-20000}
+scales=${SCALES:-"2000 20000 100000"}
+seed=${SEED:-1}
+
+if ! command -v rg >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ripgrep >/dev/null
+fi
+
+BUILD_DIR=build-release CMAKE_ARGS="-DQUORVANE_BENCH=ON" bash scripts/build.sh Release >/dev/null
+bin=$PWD/build-release/quorvane
+parse_only=$PWD/build-release/bench/parse_only
+
+work=$(mktemp -d /tmp/quorvane-bench.XXXXXX)
+if [ -n "${KEEP:-}" ]; then
+  echo "repositories kept in $work" >&2
+else
+  trap 'rm -rf "$work"' EXIT
+fi
+
+# A tag-shaped token: a lower-case word, an arrow, anything up to "]".
+tag_pattern='\[[a-z][a-z0-9_-]*->[^\[\]]*\]'
+
+measure() {  # measure DIR COMMAND... -> "median min max rss_kib status"
+  local dir=$1
+  shift
+  python3 bench/measure.py "$runs" "$dir" -- "$@"
+}
+
+set_placement() {  # set_placement DIR on|off
+  sed -i "s/^enforce = '[a-z]*'/enforce = '$2'/" "$1/quorvane.toml"
+}
+
+field() { echo "$1" | cut -d' ' -f"$2"; }
+ratio() { python3 -c "import sys; a,b=map(float,sys.argv[1:]); print(f'{a/b:.2f}' if b > 0 else 'n/a')" "$1" "$2"; }
+mib() { python3 -c "import sys; print(f'{int(sys.argv[1])/1024:.1f}')" "$1"; }
+status_note() { [ "$1" = 0 ] && echo "" || echo " (exit status $1)"; }
+
+generate() {  # generate DIR N [TAGGED_LIST]
+  local extra=()
+  [ -n "${3:-}" ] && extra=(--tagged-list "$3")
+  python3 bench/gen_repo.py "$1" --files "$2" --seed "$seed" "${extra[@]}" 2>/dev/null
+}
+
+make_git_copy() {  # make_git_copy FROM TO
+  cp -a "$1" "$2"
+  git -C "$2" init -q
+  git -C "$2" add -A
+  git -C "$2" -c user.name=bench -c user.email=bench@invalid commit -qm "generated" >/dev/null
+}
+
+compare_floors() {  # compare_floors DIR LABEL TAGGED_LIST
+  local dir=$1 label=$2 tagged=$3
+  set_placement "$dir" off
+  local off rg on po
+  off=$(measure "$dir" "$bin" list)
+  rg=$(measure "$dir" rg -j1 --no-ignore --count-matches "$tag_pattern")
+  set_placement "$dir" on
+  on=$(measure "$dir" "$bin" list)
+  po=$(measure "$dir" "$parse_only" . "$tagged")
+  local extra
+  extra=$(python3 -c "import sys; print(f'{max(float(sys.argv[1])-float(sys.argv[2]),0):.3f}')" \
+    "$(field "$on" 1)" "$(field "$off" 1)")
+  echo "== $label: $files files, $(wc -l <"$tagged") tagged, median of $runs runs"
+  printf '  %-38s %8ss%s\n' "list, placement off" "$(field "$off" 1)" "$(status_note "$(field "$off" 5)")"
+  printf '  %-38s %8ss\n' "rg -j1 (tag-shaped tokens)" "$(field "$rg" 1)"
+  printf '  %-38s %8s   (target <= 1.30)\n' "ratio list-off / rg" "$(ratio "$(field "$off" 1)" "$(field "$rg" 1)")"
+  printf '  %-38s %8ss%s\n' "list, placement on" "$(field "$on" 1)" "$(status_note "$(field "$on" 5)")"
+  printf '  %-38s %8ss\n' "placement extra (on - off)" "$extra"
+  printf '  %-38s %8ss   (%s)\n' "parse-only of the tagged files" "$(field "$po" 1)" \
+    "$("$parse_only" "$dir" "$tagged")"
+  printf '  %-38s %8s   (target <= 1.20)\n' "ratio extra / parse-only" "$(ratio "$extra" "$(field "$po" 1)")"
+  printf '  %-38s %8s MiB (off %s MiB; target <= 64)\n' "peak RSS, list placement on" \
+    "$(mib "$(field "$on" 4)")" "$(mib "$(field "$off" 4)")"
+}
+
+echo "quorvane $("$bin" --version 2>/dev/null | head -1), $(rg --version | head -1), $(nproc) cores"
+generate "$work/plain" "$files" "$work/tagged.txt"
+make_git_copy "$work/plain" "$work/git"
+compare_floors "$work/plain" "directory walk" "$work/tagged.txt"
+compare_floors "$work/git" "git repository" "$work/tagged.txt"
+echo "== /usr/bin/time -v, list with placement on, git repository:"
+(cd "$work/git" && /usr/bin/time -v "$bin" list 2>&1 >/dev/null | grep -E 'Maximum resident|Elapsed' | sed 's/^\s*/  /')
+rm -rf "$work/git"
+
+if [ -z "${SKIP_SCALING:-}" ]; then
+  echo "== scaling: list with placement on, directory walk, median of $runs runs"
+  previous_n="" previous_t=""
+  for n in $scales; do
+    if [ "$n" = "$files" ]; then
+      dir=$work/plain
+    else
+      dir=$work/scale-$n
+      generate "$dir" "$n"
+    fi
+    set_placement "$dir" on
+    result=$(measure "$dir" "$bin" list)
+    t=$(field "$result" 1)
+    growth=""
+    if [ -n "$previous_n" ]; then
+      growth=$(python3 -c "import sys; n0,t0,n1,t1=map(float,sys.argv[1:]); print(f'files x{n1/n0:.0f}, time x{t1/t0:.2f} (target <= x{1.1*n1/n0:.1f})')" \
+        "$previous_n" "$previous_t" "$n" "$t")
+    fi
+    printf '  N=%-7s %8ss  %6.1f us/file  peak %s MiB%s  %s\n' "$n" "$t" \
+      "$(python3 -c "import sys; print(float(sys.argv[1])*1e6/int(sys.argv[2]))" "$t" "$n")" \
+      "$(mib "$(field "$result" 4)")" "$(status_note "$(field "$result" 5)")" "$growth"
+    previous_n=$n previous_t=$t
+    [ "$dir" != "$work/plain" ] && rm -rf "$dir"
+  done
+fi
