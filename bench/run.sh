@@ -4,7 +4,9 @@
 # Usage: bench/run.sh [RUNS]            (RUNS timed runs per figure, default 5)
 # Environment: FILES (default 20000), SCALES (default "2000 20000 100000"),
 #              SEED (default 1), SKIP_SCALING=1 to leave the scaling runs out,
-#              KEEP=1 to keep the generated repositories (their folder is printed).
+#              KEEP=1 to keep the generated repositories (their folder is printed),
+#              BUILD=DIR to use the binaries already built in DIR instead of
+#              building build-release/ (DIR must hold quorvane and bench/parse_only).
 #
 # Figures, each the median of RUNS warm runs:
 #   - `quorvane list` with placement off against `rg -j1` counting tag-shaped
@@ -24,9 +26,13 @@ if ! command -v rg >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ripgrep >/dev/null
 fi
 
-BUILD_DIR=build-release CMAKE_ARGS="-DQUORVANE_BENCH=ON" bash scripts/build.sh Release >/dev/null
-bin=$PWD/build-release/quorvane
-parse_only=$PWD/build-release/bench/parse_only
+build=${BUILD:-}
+if [ -z "$build" ]; then
+  build=$PWD/build-release
+  BUILD_DIR=$build CMAKE_ARGS="-DQUORVANE_BENCH=ON" bash scripts/build.sh Release >/dev/null
+fi
+bin=$(realpath "$build/quorvane")
+parse_only=$(realpath "$build/bench/parse_only")
 
 work=$(mktemp -d /tmp/quorvane-bench.XXXXXX)
 if [ -n "${KEEP:-}" ]; then
