@@ -162,6 +162,7 @@ Place enter(const Place& place, const CommandSpec& sub) {
 ArgExit help_subcommand(const Place& owner, std::span<const std::string> names) {
   Place target = owner;
   for (const std::string& name : names) {
+    if (name == "-h" || name == "--help") return help_exit(owner, Stream::Out, 0);
     if (looks_like_option(name)) return unexpected_argument(owner, name);
     if (name == kHelpSubcommand) continue;
     const CommandSpec* sub = find_subcommand(*target.command, name);

@@ -55,6 +55,34 @@ std::uint64_t hunk_new_start(std::string_view line) {
   return value;
 }
 
+// The line count of one side of a hunk header ("-4,2" gives 2, "+7" gives 1);
+// 0 when the side is missing or unreadable.
+std::uint64_t hunk_side_count(std::string_view line, char sign) {
+  const std::size_t at = line.find(sign == '+' ? " +" : " -");
+  if (at == std::string_view::npos) return 0;
+  std::string_view word = line.substr(at + 2);
+  word = word.substr(0, word.find_first_of(" \t"));
+  const std::size_t comma = word.find(',');
+  if (comma == std::string_view::npos) return 1;
+  const std::string_view number = word.substr(comma + 1);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return 0;
+  return value;
+}
+
+// The lines a hunk header announces. Inside a hunk every line is content, so
+// an added line whose own text begins with "++ " is not taken for a file header.
+struct HunkLines {
+  std::uint64_t old_left = 0;
+  std::uint64_t new_left = 0;
+  bool open() const { return old_left > 0 || new_left > 0; }
+};
+
+void take(std::uint64_t& left) {
+  if (left > 0) --left;
+}
+
 int octal_digit(char c) { return c >= '0' && c <= '7' ? c - '0' : -1; }
 
 // Undoes git's C-style quoting of a path ("caf\303\251.md"); nothing when the
@@ -225,12 +253,35 @@ ChangedLines parse_unified_diff(std::string_view diff) {
   ChangedLines changed;
   std::optional<std::string> file;
   std::uint64_t line_number = 0;
+  HunkLines hunk;
+  const auto add_line = [&] {
+    if (file && line_number > 0) changed[*file].insert(line_number);
+    ++line_number;
+  };
   while (!diff.empty()) {
     const std::size_t end = diff.find('\n');
     std::string_view line = diff.substr(0, end);
     diff = end == std::string_view::npos ? std::string_view() : diff.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
 
+    if (hunk.open()) {
+      if (line.starts_with('+')) {
+        take(hunk.new_left);
+        add_line();
+        continue;
+      }
+      if (line.starts_with('-')) {
+        take(hunk.old_left);
+        continue;
+      }
+      if (line.starts_with(' ')) {
+        take(hunk.old_left);
+        take(hunk.new_left);
+        continue;
+      }
+      if (line.starts_with('\\')) continue;
+      hunk = {};
+    }
     if (line.starts_with("+++ ")) {
       file = new_side_path(line.substr(4));
       if (file) line_number = 0;
@@ -241,12 +292,10 @@ ChangedLines parse_unified_diff(std::string_view diff) {
     if (header) continue;
     if (line.starts_with("@@ ")) {
       if (line.find('+') != std::string_view::npos) line_number = hunk_new_start(line);
+      hunk = {hunk_side_count(line, '-'), hunk_side_count(line, '+')};
       continue;
     }
-    if (line.starts_with('+') && !line.starts_with("+++")) {
-      if (file && line_number > 0) changed[*file].insert(line_number);
-      ++line_number;
-    }
+    if (line.starts_with('+') && !line.starts_with("+++")) add_line();
   }
   return changed;
 }

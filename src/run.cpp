@@ -1,6 +1,8 @@
 #include "run.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -8,9 +10,16 @@
 #include <fmt/format.h>
 
 #include "agent_report.h"
+#include "change.h"
 #include "git_diff.h"
 #include "lint.h"
+#include "manifest.h"
+#include "output.h"
+#include "placement.h"
 #include "review.h"
+#include "scan.h"
+#include "selection.h"
+#include "symbols_context.h"
 
 namespace quorvane {
 namespace {
@@ -19,10 +28,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-
-Result<CommandOutput> not_implemented(std::string_view subcommand) {
-  return Error{fmt::format("{}: not implemented yet", subcommand)};
-}
 
 // A document that could not be written must not end the run as a success.
 bool write_text(std::ostream& stream, std::string_view text) {
@@ -41,30 +46,111 @@ Result<std::filesystem::path> current_root() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Subcommand steps. Each stays a stub that fails honestly until the module
-// that implements it lands; replace one body without touching the others.
+// Subcommand steps.
 // ---------------------------------------------------------------------------
 
-Result<TraceReport> load_context(const std::filesystem::path& /*root*/) {
-  return Error{"context: not implemented yet"};
+Result<TraceReport> load_context(const std::filesystem::path& root) {
+  Result<Manifest> manifest = load_manifest(root);
+  if (!manifest) return std::move(manifest).take_error();
+  const StageSet known_stages = manifest->known_stages();
+  const ScanResult scan =
+      scan_repository(root, manifest->roots, manifest->exclude, manifest->extensions,
+                      manifest->git == GitStrategy::Off, known_stages);
+  TraceReport report = evaluate_trace(*manifest, scan);
+  PlacementOutcome placement = check_placement(root, *manifest, scan);
+  merge_findings(report, std::move(placement.findings));
+  report.not_placement_judged = placement.not_judged;
+  return report;
 }
 
 // --- list ------------------------------------------------------------------
 
-Result<CommandOutput> run_list(const List& /*args*/, const Result<TraceReport>& /*context*/) {
-  return not_implemented("list");
+namespace {
+
+// The rows that pass every filter, sorted for display, and the findings kept for them.
+struct Shown {
+  RowRefs rows;
+  FindingRefs findings;
+};
+
+Shown show_rows(const TraceReport& report, const std::vector<std::string>& missing,
+                const std::vector<std::string>& types, const Selection& selection) {
+  Shown shown;
+  for (const RequirementReport& row : report.requirements) {
+    if (matches_missing(row, missing) && matches_type(row, types) &&
+        matches_selection(row, selection)) {
+      shown.rows.push_back(&row);
+    }
+  }
+  sort_rows(shown.rows);
+  shown.findings = select_findings(report, selected_ids(shown.rows));
+  return shown;
+}
+
+CommandOutput render_shown(const TraceReport& report, const Shown& shown, bool json,
+                           const Selection& selection, const std::vector<std::string>& groups,
+                           const std::vector<std::string>& ids) {
+  if (json) {
+    return {render_trace_json(report, shown.rows, shown.findings,
+                              build_json_filter(selection, groups, ids)),
+            true, 0};
+  }
+  return {render_trace_text(report, shown.rows, shown.findings), false, 0};
+}
+
+}  // namespace
+
+Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& context) {
+  if (!context) return Error{context.error()};
+  const TraceReport& report = *context;
+  if (Status valid = validate_missing(report, args.missing); !valid) return Error{valid.error()};
+  if (Status valid = validate_types(report, args.req_type); !valid) return Error{valid.error()};
+  Result<Selection> selection = resolve_selection(report, args.group, args.ids);
+  if (!selection) return std::move(selection).take_error();
+  Shown shown = show_rows(report, args.missing, args.req_type, *selection);
+  return render_shown(report, shown, args.json, *selection, args.group, args.ids);
 }
 
 // --- trace -----------------------------------------------------------------
 
-Result<CommandOutput> run_trace(const Trace& /*args*/, const Result<TraceReport>& /*context*/) {
-  return not_implemented("trace");
+Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& context) {
+  if (!context) return Error{context.error()};
+  const TraceReport& report = *context;
+  auto row = std::find_if(report.requirements.begin(), report.requirements.end(),
+                          [&](const RequirementReport& r) { return r.id == args.id; });
+  if (row == report.requirements.end()) {
+    return Error{
+        fmt::format("trace error: requirement '{}' is not declared in the manifest", args.id)};
+  }
+  if (args.json) return CommandOutput{render_requirement_json(report, {&*row}), true, 0};
+  FindingRefs own;
+  for (const Finding& finding : report.findings) {
+    if (finding.requirement_id == args.id) own.push_back(&finding);
+  }
+  return CommandOutput{render_requirement_text(*row, own, report.stage_order), false, 0};
 }
 
 // --- check -----------------------------------------------------------------
 
-Result<CommandOutput> run_check(const Check& /*args*/, const std::filesystem::path& /*root*/) {
-  return not_implemented("check");
+Result<CommandOutput> run_check(const Check& args, const std::filesystem::path& root) {
+  std::optional<Priority> level = parse_priority(args.fail_on);
+  if (!level) {
+    return Error{fmt::format(
+        "invalid argument: --fail-on expects must, should, or could (got '{}')", args.fail_on)};
+  }
+  Result<TraceReport> context = load_context(root);
+  if (!context) return std::move(context).take_error();
+  const TraceReport& report = *context;
+  if (Status valid = validate_types(report, args.req_type); !valid) return Error{valid.error()};
+  Result<Selection> selection = resolve_selection(report, args.group, args.ids);
+  if (!selection) return std::move(selection).take_error();
+  Shown shown = show_rows(report, {}, args.req_type, *selection);
+  CommandOutput output =
+      render_shown(report, shown, args.json, *selection, args.group, args.ids);
+  const bool fails = std::any_of(shown.findings.begin(), shown.findings.end(),
+                                 [&](const Finding* finding) { return finding->severity >= *level; });
+  output.exit_status = fails ? 1 : 0;
+  return output;
 }
 
 // --- lint ------------------------------------------------------------------
@@ -110,10 +196,15 @@ Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& 
 
 // --- change compile --------------------------------------------------------
 
-Result<CommandOutput> run_change_compile(const Compile& /*args*/,
-                                         const Result<TraceReport>& /*context*/,
-                                         const std::filesystem::path& /*root*/) {
-  return not_implemented("change compile");
+Result<CommandOutput> run_change_compile(const Compile& args,
+                                         const Result<TraceReport>& context,
+                                         const std::filesystem::path& root) {
+  if (!context) return Error{context.error()};
+  Result<ChangeContract> contract = compile_change_contract(*context, args.ids);
+  if (!contract) return std::move(contract).take_error();
+  resolve_context_files(*contract, root);
+  if (args.json) return CommandOutput{render_contract_json(*contract, *context), true, 0};
+  return CommandOutput{render_contract_text(*contract), false, 0};
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,22 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
+// The position after the double quote that closes a string whose contents
+// begin at `pos`, or the line's end; a backslash with a byte after it escapes that byte.
+std::size_t skip_string(std::string_view line, std::size_t pos) {
+  const std::size_t n = line.size();
+  while (pos < n) {
+    const char c = line[pos];
+    if (c == '\\' && pos + 1 < n) {
+      pos += 2;
+    } else {
+      pos += 1;
+      if (c == '"') return pos;
+    }
+  }
+  return n;
+}
+
 // The text from the first `marker` to the end of the line.
 void append_from_marker(std::string_view line, std::string_view marker, CommentTexts& out) {
   const std::size_t at = line.find(marker);
@@ -50,17 +66,19 @@ std::optional<ScanLanguage> language_for_path(std::string_view path,
 }
 
 void scan_c_like_line(std::string_view line, bool& in_block, CommentTexts& out) {
+  const char* const data = line.data();
   const std::size_t n = line.size();
+  // Without a slash no comment can open on the line, and strings end with it.
+  if (!in_block && std::memchr(data, '/', n) == nullptr) return;
   std::size_t pos = 0;
   std::size_t block_start = 0;
-  bool in_string = false;
   while (pos < n) {
     if (in_block) {
       // Block text is skipped in one step up to the next asterisk.
-      const void* star = std::memchr(line.data() + pos, '*', n - pos);
+      const void* star = std::memchr(data + pos, '*', n - pos);
       if (star == nullptr) break;
-      pos = static_cast<std::size_t>(static_cast<const char*>(star) - line.data());
-      if (pos + 1 < n && line[pos + 1] == '/') {
+      pos = static_cast<std::size_t>(static_cast<const char*>(star) - data);
+      if (pos + 1 < n && data[pos + 1] == '/') {
         out.push_back(line.substr(block_start, pos + 2 - block_start));
         in_block = false;
         pos += 2;
@@ -69,27 +87,22 @@ void scan_c_like_line(std::string_view line, bool& in_block, CommentTexts& out) 
       }
       continue;
     }
-    const char c = line[pos];
-    if (in_string) {
-      if (c == '\\' && pos + 1 < n) {
-        pos += 2;
-        continue;
-      }
-      if (c == '"') in_string = false;
-      pos += 1;
+    while (pos < n && data[pos] != '/' && data[pos] != '"') ++pos;
+    if (pos == n) break;
+    if (data[pos] == '"') {
+      pos = skip_string(line, pos + 1);
       continue;
     }
-    if (c == '/' && pos + 1 < n && line[pos + 1] == '/') {
+    if (pos + 1 < n && data[pos + 1] == '/') {
       out.push_back(line.substr(pos));
       return;
     }
-    if (c == '/' && pos + 1 < n && line[pos + 1] == '*') {
+    if (pos + 1 < n && data[pos + 1] == '*') {
       block_start = pos;
       in_block = true;
       pos += 2;
       continue;
     }
-    if (c == '"') in_string = true;
     pos += 1;
   }
   if (in_block) out.push_back(line.substr(block_start));

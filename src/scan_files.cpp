@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "glob.h"
@@ -19,6 +21,50 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
 
+// A growable byte buffer that is never zero-filled: files are read straight
+// into it, once each.
+class FileBuffer {
+ public:
+  std::string_view text() const { return {data_.get(), size_}; }
+
+  // Reads the whole file; the error's text on failure.
+  std::optional<std::string> read(const fs::path& path) {
+    size_ = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return os_error_text(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) reserve(static_cast<std::size_t>(info.st_size) + 1);
+    std::optional<std::string> error;
+    while (true) {
+      if (size_ == capacity_) reserve(capacity_ * 2 + 4096);
+      const ssize_t n = ::read(fd, data_.get() + size_, capacity_ - size_);
+      if (n > 0) {
+        size_ += static_cast<std::size_t>(n);
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        error = os_error_text(errno);
+        break;
+      }
+    }
+    ::close(fd);
+    return error;
+  }
+
+ private:
+  void reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // The working state of one scan.
 struct ScanContext {
   const fs::path& root;
@@ -26,7 +72,7 @@ struct ScanContext {
   const StageSet& known_stages;
   std::vector<GlobPattern> patterns;
   std::unordered_set<std::string> seen;
-  std::string buffer;  // reused for every file's text
+  FileBuffer buffer;  // reused for every file's text
   ScanResult result;
 };
 
@@ -37,6 +83,19 @@ std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts)
     if (auto pattern = GlobPattern::compile(text)) patterns.push_back(std::move(*pattern));
   }
   return patterns;
+}
+
+// Most source text is ASCII: eight bytes are tested at a time before the
+// full UTF-8 check is needed.
+bool is_valid_text(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t pos = 0;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    if ((word & kHighBits) != 0) return is_valid_utf8(text.substr(pos));
+  }
+  return is_valid_utf8(text.substr(pos));
 }
 
 bool excluded(const ScanContext& context, std::string_view relative) {
@@ -62,43 +121,20 @@ std::vector<std::string_view> components(std::string_view path) {
   return parts;
 }
 
-// Reads the whole file into `out`; the error's text on failure.
-std::optional<std::string> read_whole_file(const fs::path& path, std::string& out) {
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return os_error_text(errno);
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      out.append(chunk, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int error = errno;
-      ::close(fd);
-      return os_error_text(error);
-    }
-  }
-  ::close(fd);
-  return std::nullopt;
-}
-
 void scan_file_with_language(ScanContext& context, const fs::path& full_path,
                              std::string relative, ScanLanguage language) {
   if (excluded(context, relative)) return;
   if (!context.seen.insert(relative).second) return;
-  if (auto error = read_whole_file(full_path, context.buffer)) {
+  if (auto error = context.buffer.read(full_path)) {
     context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::move(*error)});
     return;
   }
-  if (!is_valid_utf8(context.buffer)) {
+  const std::string_view text = context.buffer.text();
+  if (!is_valid_text(text)) {
     context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::string(kInvalidUtf8)});
     return;
   }
-  extract_tags(context.buffer, language, relative, context.known_stages, context.result);
+  extract_tags(text, language, relative, context.known_stages, context.result);
 }
 
 void scan_file(ScanContext& context, const fs::path& full_path, std::string relative) {

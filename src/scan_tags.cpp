@@ -10,17 +10,6 @@ namespace {
 constexpr std::string_view kArrow = "->";
 constexpr std::string_view kIdPrefix = "REQ-";
 
-// The stage shape of a tag: a lower-case ASCII letter, then lower-case
-// letters, digits, "_" and "-".
-bool is_stage_word(std::string_view text) {
-  if (text.empty() || text[0] < 'a' || text[0] > 'z') return false;
-  for (const char c : text) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 bool has_white_space(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -99,7 +88,7 @@ bool is_requirement_id(std::string_view text) {
 bool looks_like_tag(std::string_view candidate) {
   const std::size_t arrow = candidate.find(kArrow);
   if (arrow == std::string_view::npos) return false;
-  return is_stage_word(trim_white_space(candidate.substr(0, arrow)));
+  return is_lower_name(trim_white_space(candidate.substr(0, arrow)));
 }
 
 std::optional<TagParts> parse_tag(std::string_view candidate, const StageSet& known_stages) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "cmake_syntax.h"
 #include "symbol_walk.h"
 #include "syntax_node.h"
 #include "unicode.h"
@@ -130,6 +131,20 @@ std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, Grammar
   return symbols;
 }
 
+// CMake has no installable grammar; the project's own reader gives the tree.
+FileSymbols parse_with_cmake_reader(std::string_view text) {
+  CMakeTree tree = parse_cmake(text);
+  FileSymbols symbols;
+  symbols.has_error = tree.root().has_error;
+  {
+    SyntaxCursor cursor(tree);
+    ItemWalk walk(text, rules_for(GrammarLanguage::CMake), symbols);
+    walk.run(cursor);
+  }
+  finish_lines(text, symbols);
+  return symbols;
+}
+
 }  // namespace
 
 std::string_view category_name(ItemCategory category) {
@@ -155,7 +170,7 @@ std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
 }
 
 std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language) {
-  if (language == GrammarLanguage::CMake) return std::nullopt;
+  if (language == GrammarLanguage::CMake) return parse_with_cmake_reader(text);
   return parse_with_tree_sitter(text, language);
 }
 

@@ -1,7 +1,12 @@
 #include "symbols_context.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace quorvane {
 namespace {
+
+constexpr std::string_view kSyntactic = "syntactic";
 
 const Item* enclosing_candidate(const std::vector<Item>& items, unsigned line) {
   const Item* best = nullptr;
@@ -32,6 +37,26 @@ bool only_filler_between(const FileSymbols& symbols, unsigned line, unsigned sta
   return true;
 }
 
+std::optional<std::string> read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+void resolve_file(ContextFile& file, const std::filesystem::path& root) {
+  auto grammar = grammar_for_path(file.path);
+  if (!grammar) return;
+  auto text = read_text(root / file.path);
+  if (!text) return;
+  // A tree with syntax errors still names items well enough to serve here.
+  auto symbols = parse_symbols(*text, *grammar);
+  if (!symbols) return;
+  file.resolution = kSyntactic;
+  for (auto& tag : file.tags) tag.enclosing_symbol = enclosing_symbol(*symbols, tag.line);
+}
+
 }  // namespace
 
 std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line) {
@@ -48,6 +73,10 @@ std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned
   }
   if (!chosen) return std::nullopt;
   return chosen->name;
+}
+
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root) {
+  for (auto& file : contract.context_files) resolve_file(file, root);
 }
 
 }  // namespace quorvane

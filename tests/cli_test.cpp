@@ -52,6 +52,9 @@ TEST(CliParse, AcceptedCommandLines) {
   Review review_since;
   review_since.json = true;
   review_since.changed_since = "main";
+  Lint lint_json_since;
+  lint_json_since.json = true;
+  lint_json_since.changed_since = "HEAD";
   Lint lint_empty_ref;
   lint_empty_ref.changed_since = "";
 
@@ -84,6 +87,12 @@ TEST(CliParse, AcceptedCommandLines) {
       {"change compile ids and json",
        {"change", "compile", "REQ-A", "REQ-B", "--json"},
        Change{compile_with({"REQ-A", "REQ-B"}, true)}},
+      {"a flag does not take the next word as its value",
+       {"change", "compile", "--json", "REQ-A"},
+       Change{compile_with({"REQ-A"}, true)}},
+      {"an option takes exactly one word",
+       {"lint", "--changed-since", "HEAD", "--json"},
+       lint_json_since},
       {"change compile does not split commas",
        {"change", "compile", "REQ-A,REQ-B"},
        Change{compile_with({"REQ-A,REQ-B"}, false)}},
@@ -116,6 +125,7 @@ TEST(CliParse, HelpAndVersionExits) {
       {{"change", "help"}, help_of({"change"}), Stream::Out, 0},
       {{"change", "help", "compile"}, help_of({"change", "compile"}), Stream::Out, 0},
       {{"change", "--help"}, help_of({"change"}), Stream::Out, 0},
+      {{"help", "--help"}, help_of({}), Stream::Out, 0},
       {{"change", "compile", "-h"}, help_of({"change", "compile"}), Stream::Out, 0},
       // Help wins over a missing required positional and over later errors.
       {{"trace", "--help"}, help_of({"trace"}), Stream::Out, 0},

@@ -57,6 +57,10 @@ TEST(GitDiff, ParseUnifiedDiffByCase) {
        "@@ -0,0 +1,2 @@\n+y\n+z\n",
        {{"a.md", {1}}, {"caf\u00e9.md", {1, 2}}}},
       {"quoted escapes", "+++ \"b/t\\tq\\\"b\\\\.md\"\n@@ -0,0 +3 @@\n+x\n", {{"t\tq\"b\\.md", {3}}}},
+      {"added lines that look like file headers stay content of the hunk",
+       "--- a/f\n+++ b/f\n@@ -3,2 +3,3 @@\n-old\n---- also old\n+++ b/g\n+--- x\n+y\n"
+       "--- a/h\n+++ b/h\n@@ -0,0 +1 @@\n+z\n",
+       {{"f", {3, 4, 5}}, {"h", {1}}}},
       {"an unreadable or foreign new-side name ends the current file",
        "+++ b/a\n@@ -0,0 +1 @@\n+x\n+++ c/other\n@@ -0,0 +1 @@\n+y\n"
        "+++ \"b/broken\n@@ -0,0 +4 @@\n+z\n",

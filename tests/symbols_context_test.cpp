@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e.h"
+
 namespace quorvane {
 namespace {
 
@@ -64,6 +66,60 @@ TEST(EnclosingSymbol, TiesOnStartLine) {
   symbols.trivia_lines = {2};
   EXPECT_EQ(enclosing_symbol(symbols, 1), "outer");  // the first of equal starts
   EXPECT_EQ(enclosing_symbol(symbols, 10), "a");
+}
+
+
+ContextFile context_file(std::string path, std::vector<unsigned> lines) {
+  ContextFile file{std::move(path), std::nullopt, {}};
+  for (unsigned line : lines) file.tags.push_back({"REQ-A", "impl", line, std::nullopt});
+  return file;
+}
+
+TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
+  e2e::TempRepo repo({
+      {"src/widget.rs",
+       "// tag above struct\n"
+       "pub struct Widget;\n"
+       "\n"
+       "impl Widget {\n"
+       "    // tag above draw\n"
+       "    pub fn draw(&self) {\n"
+       "        let x = 1;\n"
+       "    }\n"
+       "}\n"},
+      {"app.py", "class Server:\n    # tag\n    def start(self):\n        return 1 +\n"},
+      {"config.yaml", "server:\n  # tag\n  port: 8080\n"},
+      {"docs/a.md", "# Title\n\ntext\n"},
+  });
+  ChangeContract contract;
+  contract.context_files = {
+      context_file("app.py", {2, 4}),
+      context_file("config.yaml", {2}),
+      context_file("docs/a.md", {1}),
+      context_file("gone.rs", {1}),
+      context_file("src/widget.rs", {1, 5, 7}),
+  };
+  resolve_context_files(contract, repo.root());
+
+  struct Expected {
+    std::optional<std::string_view> resolution;
+    std::vector<std::optional<std::string>> symbols;
+  };
+  const Expected expected[] = {
+      {"syntactic", {"Server.start", "Server.start"}},  // a syntax error still serves
+      {"syntactic", {"server.port"}},
+      {std::nullopt, {std::nullopt}},  // no grammar
+      {std::nullopt, {std::nullopt}},  // unreadable
+      {"syntactic", {std::nullopt, "Widget::draw", "Widget::draw"}},
+  };
+  for (std::size_t i = 0; i < contract.context_files.size(); ++i) {
+    const auto& file = contract.context_files[i];
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(file.resolution, expected[i].resolution);
+    std::vector<std::optional<std::string>> symbols;
+    for (const auto& tag : file.tags) symbols.push_back(tag.enclosing_symbol);
+    EXPECT_EQ(symbols, expected[i].symbols);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "json_text.h"
+#include "review.h"
+
+namespace quorvane::e2e {
+namespace {
+
+constexpr const char* kManifest = R"([[requirements]]
+id = "REQ-LOGIN"
+title = "Users can log in"
+required_stages = ["impl", "unit"]
+
+[[requirements]]
+id = "REQ-AUDIT"
+required_stages = ["impl"]
+
+[[signoffs]]
+requirement = "REQ-AUDIT"
+stage = "impl"
+url = "https://example.com/audit"
+)";
+
+constexpr const char* kApp = R"(# [impl->REQ-LOGIN]
+def login():
+    return True
+)";
+
+constexpr const char* kTests = R"(# [unit->REQ-LOGIN]
+def test_login():
+    assert True
+)";
+
+RequirementReport row(std::string id, std::optional<std::string> title,
+                      std::map<std::string, std::vector<Evidence>> stages) {
+  RequirementReport r;
+  r.id = std::move(id);
+  r.title = std::move(title);
+  for (auto& [stage, evidence] : stages) r.stages[stage].evidence = std::move(evidence);
+  return r;
+}
+
+// The prompt the unit tests pin byte for byte, for the rows given.
+std::string prompt_for(const std::vector<RequirementReport>& rows) {
+  return render_placement_prompt(rows);
+}
+
+std::vector<FixtureFile> fixture() {
+  return {{"quorvane.toml", kManifest}, {"src/app.py", kApp}, {"tests/test_app.py", kTests}};
+}
+
+TEST(ReviewEndToEnd, TextAndJsonListEveryFileTag) {
+  const std::string prompt =
+      prompt_for({row("REQ-LOGIN", "Users can log in",
+                      {{"impl", {FileEvidence{"src/app.py", 1}}},
+                       {"unit", {FileEvidence{"tests/test_app.py", 1}}}})});
+  expect_cases({
+      {"text", fixture(), {"review"},
+       "Tag placement review: no deterministic findings; 2 tag placements queued for agent "
+       "review.\n\n" +
+           prompt,
+       "", 0, true},
+      {"json", fixture(), {"review", "--json"},
+       "{\n  \"schemaVersion\": 1,\n  \"findings\": [],\n  \"agentPrompt\": " +
+           Json(prompt).dump() + "\n}\n",
+       "", 0, true},
+      {"no tags at all", {{"quorvane.toml", kManifest}}, {"review"},
+       "Tag placement review: no deterministic findings.\n\n" + prompt_for({}), "", 0, true},
+  });
+}
+
+TEST(ReviewEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
+  TempRepo repo(fixture(), true);
+
+  const RunResult unchanged = repo.run({"review", "--changed-since", "HEAD"});
+  EXPECT_EQ(unchanged.out, "Tag placement review: no deterministic findings.\n\n" + prompt_for({}));
+  EXPECT_EQ(unchanged.err, "");
+  EXPECT_EQ(unchanged.status, 0);
+
+  repo.write("src/app.py", std::string(kApp) + "\n\n# [impl->REQ-LOGIN]\ndef logout():\n"
+                                                "    return False\n");
+  const RunResult changed = repo.run({"review", "--changed-since", "HEAD"});
+  EXPECT_EQ(changed.out,
+            "Tag placement review: no deterministic findings; 1 tag placement queued for agent "
+            "review.\n\n" +
+                prompt_for({row("REQ-LOGIN", "Users can log in",
+                                {{"impl", {FileEvidence{"src/app.py", 6}}}})}));
+  EXPECT_EQ(changed.err, "");
+  EXPECT_EQ(changed.status, 0);
+}
+
+TEST(ReviewEndToEnd, RevisionGitDoesNotKnow) {
+  TempRepo repo(fixture(), true);
+  const RunResult unknown = repo.run({"review", "--changed-since", "no-such-rev"});
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "git diff failed: fatal: ambiguous argument 'no-such-rev': unknown revision or path "
+            "not in the working tree.\nUse '--' to separate paths from revisions, like this:\n"
+            "'git <command> [<revision>...] -- [<file>...]'\n\n");
+  EXPECT_EQ(unknown.status, 2);
+
+  const RunResult option = repo.run({"review", "--changed-since=--output=leak.txt"});
+  EXPECT_EQ(option.out, "");
+  EXPECT_TRUE(option.err.starts_with("git diff failed: fatal: ")) << option.err;
+  EXPECT_EQ(option.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(repo.root() / "leak.txt"));
+}
+
+TEST(ReviewEndToEnd, MissingManifestFailsBeforeGit) {
+  TempRepo repo;
+  const RunResult result = repo.run({"review", "--changed-since", "no-such-rev"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2))\n");
+  EXPECT_EQ(result.status, 2);
+}
+
+}  // namespace
+}  // namespace quorvane::e2e
