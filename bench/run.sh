@@ -72,6 +72,12 @@ make_git_copy() {  # make_git_copy FROM TO
   git -C "$2" -c user.name=bench -c user.email=bench@invalid commit -qm "generated" >/dev/null
 }
 
+diff_of() { python3 -c "import sys; print(f'{max(float(sys.argv[1])-float(sys.argv[2]),0):.3f}')" "$1" "$2"; }
+
+# One figure line: label, wall and CPU seconds of a measurement, then a note.
+row() { printf '  %-34s %8ss %8ss  %s\n' "$1" "$2" "$3" "${4:-}"; }
+ratio_row() { printf '  %-34s %9s %9s  %s\n' "$1" "$2" "$3" "${4:-}"; }
+
 compare_floors() {  # compare_floors DIR LABEL TAGGED_LIST
   local dir=$1 label=$2 tagged=$3
   set_placement "$dir" off
@@ -81,19 +87,22 @@ compare_floors() {  # compare_floors DIR LABEL TAGGED_LIST
   set_placement "$dir" on
   on=$(measure "$dir" "$bin" list)
   po=$(measure "$dir" "$parse_only" . "$tagged")
-  local extra
-  extra=$(python3 -c "import sys; print(f'{max(float(sys.argv[1])-float(sys.argv[2]),0):.3f}')" \
-    "$(field "$on" 1)" "$(field "$off" 1)")
+  local extra_wall extra_cpu
+  extra_wall=$(diff_of "$(field "$on" 1)" "$(field "$off" 1)")
+  extra_cpu=$(diff_of "$(field "$on" 2)" "$(field "$off" 2)")
   echo "== $label: $files files, $(wc -l <"$tagged") tagged, median of $runs runs"
-  printf '  %-38s %8ss%s\n' "list, placement off" "$(field "$off" 1)" "$(status_note "$(field "$off" 5)")"
-  printf '  %-38s %8ss\n' "rg -j1 (tag-shaped tokens)" "$(field "$rg" 1)"
-  printf '  %-38s %8s   (target <= 1.30)\n' "ratio list-off / rg" "$(ratio "$(field "$off" 1)" "$(field "$rg" 1)")"
-  printf '  %-38s %8ss%s\n' "list, placement on" "$(field "$on" 1)" "$(status_note "$(field "$on" 5)")"
-  printf '  %-38s %8ss\n' "placement extra (on - off)" "$extra"
-  printf '  %-38s %8ss   (%s)\n' "parse-only of the tagged files" "$(field "$po" 1)" \
+  printf '  %-34s %9s %9s\n' "" "wall" "cpu"
+  row "list, placement off" "$(field "$off" 1)" "$(field "$off" 2)" "$(status_note "$(field "$off" 5)")"
+  row "rg -j1 (tag-shaped tokens)" "$(field "$rg" 1)" "$(field "$rg" 2)"
+  ratio_row "ratio list-off / rg" "$(ratio "$(field "$off" 1)" "$(field "$rg" 1)")" \
+    "$(ratio "$(field "$off" 2)" "$(field "$rg" 2)")" "(target <= 1.30)"
+  row "list, placement on" "$(field "$on" 1)" "$(field "$on" 2)" "$(status_note "$(field "$on" 5)")"
+  row "placement extra (on - off)" "$extra_wall" "$extra_cpu"
+  row "parse-only of the tagged files" "$(field "$po" 1)" "$(field "$po" 2)" \
     "$("$parse_only" "$dir" "$tagged")"
-  printf '  %-38s %8s   (target <= 1.20)\n' "ratio extra / parse-only" "$(ratio "$extra" "$(field "$po" 1)")"
-  printf '  %-38s %8s MiB (off %s MiB; target <= 64)\n' "peak RSS, list placement on" \
+  ratio_row "ratio extra / parse-only" "$(ratio "$extra_wall" "$(field "$po" 1)")" \
+    "$(ratio "$extra_cpu" "$(field "$po" 2)")" "(target <= 1.20)"
+  printf '  %-34s %8s MiB (placement off %s MiB; target <= 64)\n' "peak RSS, list placement on" \
     "$(mib "$(field "$on" 4)")" "$(mib "$(field "$off" 4)")"
 }
 
@@ -107,8 +116,8 @@ echo "== /usr/bin/time -v, list with placement on, git repository:"
 rm -rf "$work/git"
 
 if [ -z "${SKIP_SCALING:-}" ]; then
-  echo "== scaling: list with placement on, directory walk, median of $runs runs"
-  previous_n="" previous_t=""
+  echo "== scaling: list with placement on, directory walk, median of $runs runs (wall, cpu)"
+  previous_n="" previous_t="" previous_c=""
   for n in $scales; do
     if [ "$n" = "$files" ]; then
       dir=$work/plain
@@ -118,16 +127,16 @@ if [ -z "${SKIP_SCALING:-}" ]; then
     fi
     set_placement "$dir" on
     result=$(measure "$dir" "$bin" list)
-    t=$(field "$result" 1)
+    t=$(field "$result" 1) c=$(field "$result" 2)
     growth=""
     if [ -n "$previous_n" ]; then
-      growth=$(python3 -c "import sys; n0,t0,n1,t1=map(float,sys.argv[1:]); print(f'files x{n1/n0:.0f}, time x{t1/t0:.2f} (target <= x{1.1*n1/n0:.1f})')" \
-        "$previous_n" "$previous_t" "$n" "$t")
+      growth=$(python3 -c "import sys; n0,t0,c0,n1,t1,c1=map(float,sys.argv[1:]); print(f'files x{n1/n0:.0f}, wall x{t1/t0:.2f}, cpu x{c1/c0:.2f} (target <= x{1.1*n1/n0:.1f})')" \
+        "$previous_n" "$previous_t" "$previous_c" "$n" "$t" "$c")
     fi
-    printf '  N=%-7s %8ss  %6.1f us/file  peak %s MiB%s  %s\n' "$n" "$t" \
-      "$(python3 -c "import sys; print(float(sys.argv[1])*1e6/int(sys.argv[2]))" "$t" "$n")" \
+    printf '  N=%-7s %8ss %8ss  %6.1f us/file  peak %s MiB%s  %s\n' "$n" "$t" "$c" \
+      "$(python3 -c "import sys; print(f'{float(sys.argv[1])*1e6/int(sys.argv[2]):.1f}')" "$t" "$n")" \
       "$(mib "$(field "$result" 4)")" "$(status_note "$(field "$result" 5)")" "$growth"
-    previous_n=$n previous_t=$t
+    previous_n=$n previous_t=$t previous_c=$c
     [ "$dir" != "$work/plain" ] && rm -rf "$dir"
   done
 fi
