@@ -319,8 +319,10 @@ Result<ChangedLines> changed_lines_since(const std::filesystem::path& root,
   // --end-of-options keeps a revision that begins with "-" from being read as
   // an option; the other options pin the form the parser reads (the files'
   // own lines, paths from the top of the work tree, "b/" before them),
-  // whatever the user's git configuration and attributes say.
-  auto git = run_git(root, {"diff", "--unified=0", "--no-color", "--no-ext-diff",
+  // whatever the user's git configuration and attributes say. diff-index
+  // prints the same patch as "git diff REF" but never rewrites .git/index to
+  // refresh its stat cache, so a run changes no file.
+  auto git = run_git(root, {"diff-index", "-p", "--unified=0", "--no-color", "--no-ext-diff",
                             "--no-textconv", "--no-relative", "--src-prefix=a/",
                             "--dst-prefix=b/", "--end-of-options", std::string(revision)});
   if (!git) return Error{fmt::format("git diff: {}", git.error())};

@@ -5,16 +5,12 @@
 #include <fmt/format.h>
 
 #include "item_lookup.h"
+#include "overloaded.h"
 #include "read_file.h"
 #include "unicode.h"
 
 namespace quorvane {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 const Item* choose_item(const Item* enclosing, const Item* following) {
   if (!enclosing) return following;

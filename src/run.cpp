@@ -15,6 +15,7 @@
 #include "lint.h"
 #include "manifest.h"
 #include "output.h"
+#include "overloaded.h"
 #include "placement.h"
 #include "review.h"
 #include "scan.h"
@@ -23,11 +24,6 @@
 
 namespace quorvane {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 // A document that could not be written must not end the run as a success.
 bool write_text(std::ostream& stream, std::string_view text) {

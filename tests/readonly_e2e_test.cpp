@@ -52,17 +52,11 @@ std::map<std::string, EntryState> snapshot(const fs::path& root) {
   return entries;
 }
 
-// git's stat cache: `git diff` rewrites it when work-tree files are as new as
-// the index itself, whoever runs it.
-bool is_git_stat_cache(const std::string& path) { return path == ".git" || path == ".git/index"; }
-
 // The paths that were added, removed or changed between two snapshots.
 std::vector<std::string> changed_paths(const std::map<std::string, EntryState>& before,
-                                       const std::map<std::string, EntryState>& after,
-                                       bool ignore_git_stat_cache) {
+                                       const std::map<std::string, EntryState>& after) {
   std::vector<std::string> changed;
   for (const auto& [path, state] : before) {
-    if (ignore_git_stat_cache && is_git_stat_cache(path)) continue;
     auto it = after.find(path);
     if (it == after.end()) changed.push_back("removed " + path);
     else if (!(it->second == state)) changed.push_back("changed " + path);
@@ -149,17 +143,15 @@ TEST(ReadOnlyRepository, NoSubcommandCreatesOrChangesAFile) {
     EXPECT_LT(result.status, 128) << result.err;  // not killed by a signal
     // Compared command by command, so a failure names the command at fault.
     auto after = snapshot(repo.root());
-    EXPECT_EQ(changed_paths(before, after, true), std::vector<std::string>{});
+    EXPECT_EQ(changed_paths(before, after), std::vector<std::string>{});
     before = std::move(after);
   }
   make_writable(repo.root());
 }
 
-// Known fault, kept disabled until the revision comparison stops letting
-// `git diff` refresh the index (for example by asking `git diff-index`, which
-// never writes it): `review --changed-since` rewrites .git/index when the
-// work tree's files are as new as the index.
-TEST(ReadOnlyRepository, DISABLED_ReviewChangedSinceLeavesTheGitIndexUntouched) {
+// `git diff` would refresh .git/index when the work tree's files are as new as
+// the index; the revision comparison must not let it.
+TEST(ReadOnlyRepository, ReviewChangedSinceLeavesTheGitIndexUntouched) {
   TempRepo repo({{"quorvane.toml", kManifest}, {"src/login.rs", "// [impl->REQ-A]\nfn login() {}\n"}},
                 true);
   repo.write("src/login.rs", "// [impl->REQ-A]\nfn login() {}\nfn logout() {}\n");
@@ -167,7 +159,7 @@ TEST(ReadOnlyRepository, DISABLED_ReviewChangedSinceLeavesTheGitIndexUntouched) 
   const auto before = snapshot(repo.root());
   const RunResult result = repo.run({"review", "--changed-since", "HEAD"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(changed_paths(before, snapshot(repo.root()), false), std::vector<std::string>{});
+  EXPECT_EQ(changed_paths(before, snapshot(repo.root())), std::vector<std::string>{});
 }
 
 }  // namespace
