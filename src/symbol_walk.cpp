@@ -10,15 +10,26 @@ constexpr std::size_t kLabelCharacters = 40;
 
 }  // namespace
 
-std::string_view node_text(const SyntaxNode& node, std::string_view text) {
-  std::size_t start = node.start_byte();
-  std::size_t end = node.end_byte();
-  if (start > end || end > text.size()) return {};
-  std::string_view slice = text.substr(start, end - start);
-  return is_valid_utf8(slice) ? slice : std::string_view{};
+SourceText::SourceText(std::string_view bytes) : bytes_(bytes), all_valid_(is_valid_utf8(bytes)) {}
+
+bool SourceText::valid_utf8(std::size_t start, std::size_t end) const {
+  if (!all_valid_) return is_valid_utf8(bytes_.substr(start, end - start));
+  // In valid text a range is valid unless one of its ends cuts a character.
+  auto is_continuation = [&](std::size_t at) {
+    return at < bytes_.size() && (static_cast<unsigned char>(bytes_[at]) & 0xC0) == 0x80;
+  };
+  return start == end || (!is_continuation(start) && !is_continuation(end));
 }
 
-std::string node_label(const SyntaxNode& node, std::string_view text) {
+std::string_view node_text(const SyntaxNode& node, const SourceText& text) {
+  std::size_t start = node.start_byte();
+  std::size_t end = node.end_byte();
+  if (start > end || end > text.bytes().size()) return {};
+  if (!text.valid_utf8(start, end)) return {};
+  return text.bytes().substr(start, end - start);
+}
+
+std::string node_label(const SyntaxNode& node, const SourceText& text) {
   std::string_view line = node_text(node, text);
   line = line.substr(0, line.find('\n'));
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -33,13 +44,13 @@ std::string node_label(const SyntaxNode& node, std::string_view text) {
 }
 
 std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
-                                           std::string_view text) {
+                                           const SourceText& text) {
   auto child = node.child_by_field(field);
   if (!child) return std::nullopt;
   return node_text(*child, text);
 }
 
-std::optional<NamedItem> named_item(const SyntaxNode& node, std::string_view text) {
+std::optional<NamedItem> named_item(const SyntaxNode& node, const SourceText& text) {
   auto name = field_text(node, "name", text);
   if (!name) return std::nullopt;
   return NamedItem{std::string(*name), node_line_span(node)};

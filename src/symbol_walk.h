@@ -23,13 +23,28 @@ struct NamedItem {
   LineSpan lines;
 };
 
+// The file's text, with whether all of it is valid UTF-8. Knowing that once
+// lets a node's text be checked at its two ends only: checking every node's
+// bytes again costs time in proportion to size times depth on nested code.
+class SourceText {
+ public:
+  explicit SourceText(std::string_view bytes);
+  std::string_view bytes() const { return bytes_; }
+  // Whether bytes()[start, end) is valid UTF-8.
+  bool valid_utf8(std::size_t start, std::size_t end) const;
+
+ private:
+  std::string_view bytes_;
+  bool all_valid_;
+};
+
 // The file's text over the node; empty when those bytes are not valid UTF-8.
-std::string_view node_text(const SyntaxNode& node, std::string_view text);
+std::string_view node_text(const SyntaxNode& node, const SourceText& text);
 // The node's first line, trimmed, cut to 40 characters followed by "…".
-std::string node_label(const SyntaxNode& node, std::string_view text);
+std::string node_label(const SyntaxNode& node, const SourceText& text);
 std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
-                                           std::string_view text);
-std::optional<NamedItem> named_item(const SyntaxNode& node, std::string_view text);
+                                           const SourceText& text);
+std::optional<NamedItem> named_item(const SyntaxNode& node, const SourceText& text);
 LineSpan node_line_span(const SyntaxNode& node);
 // The first named child of exactly this kind; anonymous tokens are skipped.
 std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind);
@@ -87,7 +102,7 @@ class ItemWalk {
   // Visits every node below and including the cursor's, in pre-order.
   void run(SyntaxCursor& cursor);
 
-  std::string_view text() const { return text_; }
+  const SourceText& text() const { return text_; }
   const SyntaxNode& node() const { return frames_.back().node; }
   // The ancestor `up` levels above the current node (1 is the parent).
   const SyntaxNode* ancestor(std::size_t up) const;
@@ -105,7 +120,7 @@ class ItemWalk {
   void apply_rules();
   void apply(const ItemRule& rule, std::string name);
 
-  std::string_view text_;
+  SourceText text_;
   const LanguageRules& rules_;
   FileSymbols& symbols_;
   std::vector<Frame> frames_;
