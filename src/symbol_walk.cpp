@@ -7,6 +7,7 @@ namespace quorvane {
 namespace {
 
 constexpr std::size_t kLabelCharacters = 40;
+constexpr std::string_view kCompoundStatement = "compound_statement";
 
 }  // namespace
 
@@ -81,6 +82,11 @@ const SyntaxNode* ItemWalk::ancestor(std::size_t up) const {
   return &frames_[frames_.size() - 1 - up].node;
 }
 
+bool ItemWalk::in_compound_statement() const {
+  std::size_t own = node().kind() == kCompoundStatement ? 1 : 0;
+  return open_compound_statements_ > own;
+}
+
 std::size_t ItemWalk::lines_level(const ItemRule& rule) const {
   const SyntaxNode* parent = ancestor(1);
   if (!parent) return 0;
@@ -113,6 +119,7 @@ void ItemWalk::run(SyntaxCursor& cursor) {
 
 void ItemWalk::enter(SyntaxNode node) {
   frames_.push_back(Frame{node, false});
+  if (node.kind() == kCompoundStatement) ++open_compound_statements_;
   // Anonymous tokens may share a kind string with named nodes ("module",
   // "class"); the rules name named nodes only.
   if (node.named()) apply_rules();
@@ -120,6 +127,7 @@ void ItemWalk::enter(SyntaxNode node) {
 
 void ItemWalk::leave() {
   if (frames_.back().pushed_scope) scopes_.pop_back();
+  if (frames_.back().node.kind() == kCompoundStatement) --open_compound_statements_;
   frames_.pop_back();
 }
 
@@ -151,7 +159,10 @@ void ItemWalk::apply(const ItemRule& rule, std::string name) {
       if (rule.action == RuleAction::ImplBlock) {
         item_name = "impl " + name;
       } else {
-        for (const std::string& scope : scopes_) item_name += scope + std::string(rules_.separator);
+        for (const std::string& scope : scopes_) {
+          item_name += scope;
+          item_name += rules_.separator;
+        }
         item_name += name;
       }
       symbols_.items.push_back(Item{std::move(item_name), lines.start, lines.end, true, rule.category});

@@ -106,6 +106,10 @@ class ItemWalk {
   const SyntaxNode& node() const { return frames_.back().node; }
   // The ancestor `up` levels above the current node (1 is the parent).
   const SyntaxNode* ancestor(std::size_t up) const;
+  // Whether an ancestor of the current node is a compound statement. Counted
+  // as the walk goes rather than looked up, since nested blocks of
+  // declarations would otherwise cost time in proportion to depth squared.
+  bool in_compound_statement() const;
 
  private:
   struct Frame {
@@ -124,6 +128,7 @@ class ItemWalk {
   const LanguageRules& rules_;
   FileSymbols& symbols_;
   std::vector<Frame> frames_;
+  std::size_t open_compound_statements_ = 0;  // frames of that kind, the current one included
   std::vector<std::string> scopes_;
 };
 
