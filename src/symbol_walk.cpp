@@ -96,7 +96,7 @@ std::size_t ItemWalk::lines_level(const ItemRule& rule) const {
   return 0;
 }
 
-void ItemWalk::run(SyntaxCursor& cursor) {
+void ItemWalk::collect_items(SyntaxCursor& cursor) {
   // Pre-order with the walk's own stack: a chain of a million operators nests a
   // million levels, far beyond what recursion on the call stack survives.
   enter(cursor.node());
@@ -154,25 +154,34 @@ void ItemWalk::apply(const ItemRule& rule, std::string name) {
       push_item(symbols_, std::move(name), lines, rule.category);
       return;
     case RuleAction::ScopedItem:
+      push_scoped_item(rules_.separator, std::move(name), lines, rule.category);
+      return;
     case RuleAction::ImplBlock: {
-      std::string item_name;
-      if (rule.action == RuleAction::ImplBlock) {
-        item_name = "impl " + name;
-      } else {
-        for (const std::string& scope : scopes_) {
-          item_name += scope;
-          item_name += rules_.separator;
-        }
-        item_name += name;
-      }
-      symbols_.items.push_back(Item{std::move(item_name), lines.start, lines.end, true, rule.category});
-      scopes_.push_back(std::move(name));
-      frames_.back().pushed_scope = true;
+      std::string item_name = "impl " + name;
+      add_scope_item(std::move(item_name), std::move(name), lines, rule.category);
       return;
     }
     case RuleAction::Trivia:
       return;
   }
+}
+
+void ItemWalk::push_scoped_item(std::string_view separator, std::string name, LineSpan lines,
+                                ItemCategory category) {
+  std::string qualified;
+  for (const std::string& scope : scopes_) {
+    qualified += scope;
+    qualified += separator;
+  }
+  qualified += name;
+  add_scope_item(std::move(qualified), std::move(name), lines, category);
+}
+
+void ItemWalk::add_scope_item(std::string item_name, std::string scope, LineSpan lines,
+                              ItemCategory category) {
+  symbols_.items.push_back(Item{std::move(item_name), lines.start, lines.end, true, category});
+  scopes_.push_back(std::move(scope));
+  frames_.back().pushed_scope = true;
 }
 
 }  // namespace quorvane

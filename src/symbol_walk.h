@@ -100,7 +100,7 @@ class ItemWalk {
       : text_(text), rules_(rules), symbols_(symbols) {}
 
   // Visits every node below and including the cursor's, in pre-order.
-  void run(SyntaxCursor& cursor);
+  void collect_items(SyntaxCursor& cursor);
 
   const SourceText& text() const { return text_; }
   const SyntaxNode& node() const { return frames_.back().node; }
@@ -123,6 +123,12 @@ class ItemWalk {
   void leave();
   void apply_rules();
   void apply(const ItemRule& rule, std::string name);
+  // Adds an item under the qualified form of `name` and opens `name` as a
+  // scope for the current node's subtree.
+  void push_scoped_item(std::string_view separator, std::string name, LineSpan lines,
+                        ItemCategory category);
+  void add_scope_item(std::string item_name, std::string scope, LineSpan lines,
+                      ItemCategory category);
 
   SourceText text_;
   const LanguageRules& rules_;
