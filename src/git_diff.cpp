@@ -36,7 +36,14 @@ struct GitOutput {
 Result<GitOutput> run_git(const std::filesystem::path& root, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"-C", root.string()});
   auto output = run_process("git", arguments);
-  if (!output) return std::move(output).take_error();
+  if (!output) {
+    // Each caller names the git command itself, so only the system's text of
+    // a start failure goes into its message.
+    constexpr std::string_view kStartFailure = "cannot start git: ";
+    std::string text = output.error();
+    if (text.starts_with(kStartFailure)) text.erase(0, kStartFailure.size());
+    return Error{std::move(text)};
+  }
   return GitOutput{output->success(), to_valid_utf8(output->stdout_text),
                    to_valid_utf8(output->stderr_text)};
 }
@@ -310,11 +317,12 @@ Result<std::string> git_show_prefix(const std::filesystem::path& root) {
 Result<ChangedLines> changed_lines_since(const std::filesystem::path& root,
                                          std::string_view revision) {
   // --end-of-options keeps a revision that begins with "-" from being read as
-  // an option; the prefix and external-diff options pin the form the parser
-  // reads, whatever the user's git configuration says.
+  // an option; the other options pin the form the parser reads (the files'
+  // own lines, paths from the top of the work tree, "b/" before them),
+  // whatever the user's git configuration and attributes say.
   auto git = run_git(root, {"diff", "--unified=0", "--no-color", "--no-ext-diff",
-                            "--src-prefix=a/", "--dst-prefix=b/", "--end-of-options",
-                            std::string(revision)});
+                            "--no-textconv", "--no-relative", "--src-prefix=a/",
+                            "--dst-prefix=b/", "--end-of-options", std::string(revision)});
   if (!git) return Error{fmt::format("git diff: {}", git.error())};
   if (!git->success) return Error{fmt::format("git diff failed: {}", git->err)};
   ChangedLines parsed = parse_unified_diff(git->out);

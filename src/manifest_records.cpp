@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <exception>
 #include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "unicode.h"
 
 namespace quorvane {
 namespace {
@@ -21,22 +24,26 @@ Error located(const toml::node& node, std::string_view message) {
   return Error{with_position(node.source(), message)};
 }
 
+// Control characters are those of Unicode's Cc category: C0, DEL and C1.
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
 std::string quoted(std::string_view text) {
   std::string out = "\"";
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = next_code_point(text, pos);
+    switch (c) {
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\t': out += "\\t"; break;
+      case U'\0': out += "\\0"; break;
       default:
-        if (byte < 0x20 || byte == 0x7f) {
-          out += fmt::format("\\u{{{:x}}}", byte);
+        if (is_control(c)) {
+          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
         } else {
-          out += ch;
+          out.append(text.substr(start, pos - start));
         }
     }
   }
@@ -189,11 +196,13 @@ Result<R> read_table_form(const toml::table& table, const std::array<Field<R>, N
 template <class R, std::size_t N>
 Result<R> read_array_form(const toml::array& array, const std::array<Field<R>, N>& fields,
                           const RecordNames& names) {
-  if (array.size() < N) {
-    return located(array, fmt::format("invalid length {}, expected {}", array.size(), names.array_form));
-  }
+  // Elements are read in order, so a wrong element before the end of a short
+  // array is the failure met first.
   R record{};
   for (std::size_t i = 0; i < N; ++i) {
+    if (i == array.size()) {
+      return located(array, fmt::format("invalid length {}, expected {}", array.size(), names.array_form));
+    }
     Status status = fields[i].read(*array.get(i), record);
     if (!status.ok()) return std::move(status).take_error();
   }

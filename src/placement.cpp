@@ -1,13 +1,11 @@
 #include "placement.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <map>
 
 #include <fmt/format.h>
 
+#include "item_lookup.h"
+#include "read_file.h"
 #include "unicode.h"
 
 namespace quorvane {
@@ -17,59 +15,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-
-// The whole file as valid UTF-8, or none; any failure means "skip the file".
-// Plain reads, because a stream buffer may throw on a read error (a path that
-// became a directory since the scan).
-std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char chunk[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      text.append(chunk, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  if (!is_valid_utf8(text)) return std::nullopt;
-  return text;
-}
-
-// Innermost item covering the line: greatest start, then last in walk order.
-const Item* enclosing_candidate(const std::vector<Item>& items, unsigned line) {
-  const Item* best = nullptr;
-  for (const auto& item : items) {
-    if (item.start_line > line || line > item.end_line) continue;
-    if (!best || item.start_line >= best->start_line) best = &item;
-  }
-  return best;
-}
-
-// Nearest item below the line: smallest start, then first in walk order (outermost).
-const Item* following_candidate(const std::vector<Item>& items, unsigned line) {
-  const Item* best = nullptr;
-  for (const auto& item : items) {
-    if (item.start_line <= line) continue;
-    if (!best || item.start_line < best->start_line) best = &item;
-  }
-  return best;
-}
-
-bool only_filler_between(const FileSymbols& symbols, unsigned line, unsigned start) {
-  for (unsigned between = line + 1; between < start; ++between) {
-    if (!symbols.blank_lines.contains(between) && !symbols.trivia_lines.contains(between)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 const Item* choose_item(const Item* enclosing, const Item* following) {
   if (!enclosing) return following;
@@ -204,8 +149,8 @@ std::optional<FileSymbols> symbols_for_placement(std::string_view path, std::str
 }
 
 std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line) {
-  const Item* enclosing = enclosing_candidate(symbols.items, line);
-  const Item* following = following_candidate(symbols.items, line);
+  const Item* enclosing = enclosing_candidate(symbols.items, line, ItemScope::Any);
+  const Item* following = following_candidate(symbols.items, line, ItemScope::Any);
   if (following && !only_filler_between(symbols, line, following->start_line)) {
     following = nullptr;
   }

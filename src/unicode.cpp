@@ -1,32 +1,43 @@
 #include "unicode.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace quorvane {
 
-char32_t next_code_point(std::string_view text, std::size_t& pos) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  std::int32_t i = static_cast<std::int32_t>(pos);
-  const std::int32_t length = static_cast<std::int32_t>(text.size());
+namespace {
+
+// ICU's decoder takes 32-bit offsets; a code point spans at most four bytes, so
+// decoding from a window of that size keeps texts over 2 GiB exact.
+UChar32 decode_at(std::string_view text, std::size_t& pos) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + pos);
+  const std::int32_t length =
+      static_cast<std::int32_t>(std::min<std::size_t>(text.size() - pos, U8_MAX_LENGTH));
+  std::int32_t i = 0;
   UChar32 c = 0;
   U8_NEXT(bytes, i, length, c);
-  pos = static_cast<std::size_t>(i);
+  pos += static_cast<std::size_t>(i);
+  return c;
+}
+
+}  // namespace
+
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+  const UChar32 c = decode_at(text, pos);
   return c < 0 ? kReplacementChar : static_cast<char32_t>(c);
 }
 
 bool is_valid_utf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::int32_t length = static_cast<std::int32_t>(text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    if (bytes[i] < 0x80) {  // ASCII fast path
-      ++i;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {  // ASCII fast path
+      ++pos;
       continue;
     }
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
+    if (decode_at(text, pos) < 0) return false;
   }
   return true;
 }

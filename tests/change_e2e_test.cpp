@@ -403,6 +403,8 @@ TEST(ChangeCompileEndToEnd, FailuresWriteNothingToStandardOutput) {
        "change compile error: requirement 'REQ-NOPE' is not declared in the manifest\n", 2},
       {"context failure comes first", broken, {"change", "compile", "REQ-NOPE"}, "",
        "manifest_error: duplicate requirement id 'REQ-AUTH'\n", 2},
+      {"no manifest", {}, {"change", "compile", "REQ-A"}, "",
+       "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2))\n", 2},
   });
 }
 

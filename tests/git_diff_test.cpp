@@ -119,6 +119,7 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   repo.write("src/a.rs", "one\ntwo\nthree\n");
   repo.write("sub/b.rs", "x\n");
   repo.write("gone.txt", "bye\n");
+  repo.write(".gitattributes", "*.md diff=shout\n");
   repo.commit_all();
   repo.write("src/a.rs", "one\nTWO\nthree\nfour\n");
   repo.write("sub/b.rs", "x\ny\n");
@@ -142,9 +143,14 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   // The user's configuration must not change the diff the parser reads.
   repo.git({"config", "diff.noprefix", "true"});
   repo.git({"config", "diff.external", "false"});
+  repo.git({"config", "diff.relative", "true"});
+  repo.git({"config", "diff.shout.textconv", "sed 1d"});  // would shift every line
   auto with_config = changed_lines_since(repo.dir(), "HEAD");
   ASSERT_TRUE(with_config) << with_config.error();
   EXPECT_EQ(sorted(*with_config), expected);
+  auto sub_with_config = changed_lines_since(repo.dir() / "sub", "HEAD");
+  ASSERT_TRUE(sub_with_config) << sub_with_config.error();
+  EXPECT_EQ(sorted(*sub_with_config), (Lines{{"b.rs", {2}}}));
 }
 
 TEST(GitDiff, RevisionsGitRejects) {

@@ -109,6 +109,25 @@ TEST(ReviewEndToEnd, RevisionGitDoesNotKnow) {
   EXPECT_FALSE(std::filesystem::exists(repo.root() / "leak.txt"));
 }
 
+TEST(ReviewEndToEnd, GitThatCannotStartIsNamedByItsCommand) {
+  TempRepo repo(fixture());
+  SpawnOptions no_git;
+  no_git.env = repo.environment();
+  no_git.env.front() = "PATH=" + repo.root().string();  // a directory without git
+  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+      {{"review", "--changed-since", "HEAD"},
+       "git diff: No such file or directory (os error 2)\n"},
+      {{"lint", "--changed-since", "HEAD"},
+       "git show HEAD:./quorvane.toml: No such file or directory (os error 2)\n"},
+  };
+  for (const auto& [args, err] : rows) {
+    const RunResult result = repo.run(args, no_git);
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_EQ(result.err, err) << args[0];
+    EXPECT_EQ(result.status, 2) << args[0];
+  }
+}
+
 TEST(ReviewEndToEnd, MissingManifestFailsBeforeGit) {
   TempRepo repo;
   const RunResult result = repo.run({"review", "--changed-since", "no-such-rev"});

@@ -90,13 +90,18 @@ TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
       {"app.py", "class Server:\n    # tag\n    def start(self):\n        return 1 +\n"},
       {"config.yaml", "server:\n  # tag\n  port: 8080\n"},
       {"docs/a.md", "# Title\n\ntext\n"},
+      {"latin1.rs", "// caf\xe9\nfn run() {}\n"},
   });
+  // A path that became a directory since the scan.
+  std::filesystem::create_directories(repo.root() / "dir.rs");
   ChangeContract contract;
   contract.context_files = {
       context_file("app.py", {2, 4}),
       context_file("config.yaml", {2}),
+      context_file("dir.rs", {1}),
       context_file("docs/a.md", {1}),
       context_file("gone.rs", {1}),
+      context_file("latin1.rs", {1}),
       context_file("src/widget.rs", {1, 5, 7}),
   };
   resolve_context_files(contract, repo.root());
@@ -108,8 +113,10 @@ TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
   const Expected expected[] = {
       {"syntactic", {"Server.start", "Server.start"}},  // a syntax error still serves
       {"syntactic", {"server.port"}},
+      {std::nullopt, {std::nullopt}},  // a directory
       {std::nullopt, {std::nullopt}},  // no grammar
       {std::nullopt, {std::nullopt}},  // unreadable
+      {std::nullopt, {std::nullopt}},  // not UTF-8
       {"syntactic", {std::nullopt, "Widget::draw", "Widget::draw"}},
   };
   for (std::size_t i = 0; i < contract.context_files.size(); ++i) {
