@@ -111,16 +111,8 @@ bool has_visibility_modifier(const ItemWalk& walk, std::string_view) {
   return false;
 }
 
-// Walks up to the nearest compound statement; declarations sit close to theirs.
-bool in_compound_statement(const ItemWalk& walk) {
-  for (std::size_t up = 1; const SyntaxNode* ancestor = walk.ancestor(up); ++up) {
-    if (ancestor->kind() == "compound_statement") return true;
-  }
-  return false;
-}
-
 bool not_in_compound_statement(const ItemWalk& walk, std::string_view) {
-  return !in_compound_statement(walk);
+  return !walk.in_compound_statement();
 }
 
 bool has_field(const ItemWalk& walk, std::string_view field) {

@@ -7,18 +7,30 @@ namespace quorvane {
 namespace {
 
 constexpr std::size_t kLabelCharacters = 40;
+constexpr std::string_view kCompoundStatement = "compound_statement";
 
 }  // namespace
 
-std::string_view node_text(const SyntaxNode& node, std::string_view text) {
-  std::size_t start = node.start_byte();
-  std::size_t end = node.end_byte();
-  if (start > end || end > text.size()) return {};
-  std::string_view slice = text.substr(start, end - start);
-  return is_valid_utf8(slice) ? slice : std::string_view{};
+SourceText::SourceText(std::string_view bytes) : bytes_(bytes), all_valid_(is_valid_utf8(bytes)) {}
+
+bool SourceText::valid_utf8(std::size_t start, std::size_t end) const {
+  if (!all_valid_) return is_valid_utf8(bytes_.substr(start, end - start));
+  // In valid text a range is valid unless one of its ends cuts a character.
+  auto is_continuation = [&](std::size_t at) {
+    return at < bytes_.size() && (static_cast<unsigned char>(bytes_[at]) & 0xC0) == 0x80;
+  };
+  return start == end || (!is_continuation(start) && !is_continuation(end));
 }
 
-std::string node_label(const SyntaxNode& node, std::string_view text) {
+std::string_view node_text(const SyntaxNode& node, const SourceText& text) {
+  std::size_t start = node.start_byte();
+  std::size_t end = node.end_byte();
+  if (start > end || end > text.bytes().size()) return {};
+  if (!text.valid_utf8(start, end)) return {};
+  return text.bytes().substr(start, end - start);
+}
+
+std::string node_label(const SyntaxNode& node, const SourceText& text) {
   std::string_view line = node_text(node, text);
   line = line.substr(0, line.find('\n'));
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -33,13 +45,13 @@ std::string node_label(const SyntaxNode& node, std::string_view text) {
 }
 
 std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
-                                           std::string_view text) {
+                                           const SourceText& text) {
   auto child = node.child_by_field(field);
   if (!child) return std::nullopt;
   return node_text(*child, text);
 }
 
-std::optional<NamedItem> named_item(const SyntaxNode& node, std::string_view text) {
+std::optional<NamedItem> named_item(const SyntaxNode& node, const SourceText& text) {
   auto name = field_text(node, "name", text);
   if (!name) return std::nullopt;
   return NamedItem{std::string(*name), node_line_span(node)};
@@ -70,6 +82,11 @@ const SyntaxNode* ItemWalk::ancestor(std::size_t up) const {
   return &frames_[frames_.size() - 1 - up].node;
 }
 
+bool ItemWalk::in_compound_statement() const {
+  std::size_t own = node().kind() == kCompoundStatement ? 1 : 0;
+  return open_compound_statements_ > own;
+}
+
 std::size_t ItemWalk::lines_level(const ItemRule& rule) const {
   const SyntaxNode* parent = ancestor(1);
   if (!parent) return 0;
@@ -79,7 +96,7 @@ std::size_t ItemWalk::lines_level(const ItemRule& rule) const {
   return 0;
 }
 
-void ItemWalk::run(SyntaxCursor& cursor) {
+void ItemWalk::collect_items(SyntaxCursor& cursor) {
   // Pre-order with the walk's own stack: a chain of a million operators nests a
   // million levels, far beyond what recursion on the call stack survives.
   enter(cursor.node());
@@ -102,6 +119,7 @@ void ItemWalk::run(SyntaxCursor& cursor) {
 
 void ItemWalk::enter(SyntaxNode node) {
   frames_.push_back(Frame{node, false});
+  if (node.kind() == kCompoundStatement) ++open_compound_statements_;
   // Anonymous tokens may share a kind string with named nodes ("module",
   // "class"); the rules name named nodes only.
   if (node.named()) apply_rules();
@@ -109,6 +127,7 @@ void ItemWalk::enter(SyntaxNode node) {
 
 void ItemWalk::leave() {
   if (frames_.back().pushed_scope) scopes_.pop_back();
+  if (frames_.back().node.kind() == kCompoundStatement) --open_compound_statements_;
   frames_.pop_back();
 }
 
@@ -135,22 +154,34 @@ void ItemWalk::apply(const ItemRule& rule, std::string name) {
       push_item(symbols_, std::move(name), lines, rule.category);
       return;
     case RuleAction::ScopedItem:
+      push_scoped_item(rules_.separator, std::move(name), lines, rule.category);
+      return;
     case RuleAction::ImplBlock: {
-      std::string item_name;
-      if (rule.action == RuleAction::ImplBlock) {
-        item_name = "impl " + name;
-      } else {
-        for (const std::string& scope : scopes_) item_name += scope + std::string(rules_.separator);
-        item_name += name;
-      }
-      symbols_.items.push_back(Item{std::move(item_name), lines.start, lines.end, true, rule.category});
-      scopes_.push_back(std::move(name));
-      frames_.back().pushed_scope = true;
+      std::string item_name = "impl " + name;
+      add_scope_item(std::move(item_name), std::move(name), lines, rule.category);
       return;
     }
     case RuleAction::Trivia:
       return;
   }
+}
+
+void ItemWalk::push_scoped_item(std::string_view separator, std::string name, LineSpan lines,
+                                ItemCategory category) {
+  std::string qualified;
+  for (const std::string& scope : scopes_) {
+    qualified += scope;
+    qualified += separator;
+  }
+  qualified += name;
+  add_scope_item(std::move(qualified), std::move(name), lines, category);
+}
+
+void ItemWalk::add_scope_item(std::string item_name, std::string scope, LineSpan lines,
+                              ItemCategory category) {
+  symbols_.items.push_back(Item{std::move(item_name), lines.start, lines.end, true, category});
+  scopes_.push_back(std::move(scope));
+  frames_.back().pushed_scope = true;
 }
 
 }  // namespace quorvane

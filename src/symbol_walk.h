@@ -23,13 +23,28 @@ struct NamedItem {
   LineSpan lines;
 };
 
+// The file's text, with whether all of it is valid UTF-8. Knowing that once
+// lets a node's text be checked at its two ends only: checking every node's
+// bytes again costs time in proportion to size times depth on nested code.
+class SourceText {
+ public:
+  explicit SourceText(std::string_view bytes);
+  std::string_view bytes() const { return bytes_; }
+  // Whether bytes()[start, end) is valid UTF-8.
+  bool valid_utf8(std::size_t start, std::size_t end) const;
+
+ private:
+  std::string_view bytes_;
+  bool all_valid_;
+};
+
 // The file's text over the node; empty when those bytes are not valid UTF-8.
-std::string_view node_text(const SyntaxNode& node, std::string_view text);
+std::string_view node_text(const SyntaxNode& node, const SourceText& text);
 // The node's first line, trimmed, cut to 40 characters followed by "…".
-std::string node_label(const SyntaxNode& node, std::string_view text);
+std::string node_label(const SyntaxNode& node, const SourceText& text);
 std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
-                                           std::string_view text);
-std::optional<NamedItem> named_item(const SyntaxNode& node, std::string_view text);
+                                           const SourceText& text);
+std::optional<NamedItem> named_item(const SyntaxNode& node, const SourceText& text);
 LineSpan node_line_span(const SyntaxNode& node);
 // The first named child of exactly this kind; anonymous tokens are skipped.
 std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind);
@@ -85,12 +100,16 @@ class ItemWalk {
       : text_(text), rules_(rules), symbols_(symbols) {}
 
   // Visits every node below and including the cursor's, in pre-order.
-  void run(SyntaxCursor& cursor);
+  void collect_items(SyntaxCursor& cursor);
 
-  std::string_view text() const { return text_; }
+  const SourceText& text() const { return text_; }
   const SyntaxNode& node() const { return frames_.back().node; }
   // The ancestor `up` levels above the current node (1 is the parent).
   const SyntaxNode* ancestor(std::size_t up) const;
+  // Whether an ancestor of the current node is a compound statement. Counted
+  // as the walk goes rather than looked up, since nested blocks of
+  // declarations would otherwise cost time in proportion to depth squared.
+  bool in_compound_statement() const;
 
  private:
   struct Frame {
@@ -104,11 +123,18 @@ class ItemWalk {
   void leave();
   void apply_rules();
   void apply(const ItemRule& rule, std::string name);
+  // Adds an item under the qualified form of `name` and opens `name` as a
+  // scope for the current node's subtree.
+  void push_scoped_item(std::string_view separator, std::string name, LineSpan lines,
+                        ItemCategory category);
+  void add_scope_item(std::string item_name, std::string scope, LineSpan lines,
+                      ItemCategory category);
 
-  std::string_view text_;
+  SourceText text_;
   const LanguageRules& rules_;
   FileSymbols& symbols_;
   std::vector<Frame> frames_;
+  std::size_t open_compound_statements_ = 0;  // frames of that kind, the current one included
   std::vector<std::string> scopes_;
 };
 

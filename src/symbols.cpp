@@ -125,7 +125,7 @@ std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, Grammar
   {
     SyntaxCursor cursor(root);
     ItemWalk walk(text, rules_for(language), symbols);
-    walk.run(cursor);
+    walk.collect_items(cursor);
   }
   finish_lines(text, symbols);
   return symbols;
@@ -139,7 +139,7 @@ FileSymbols parse_with_cmake_reader(std::string_view text) {
   {
     SyntaxCursor cursor(tree);
     ItemWalk walk(text, rules_for(GrammarLanguage::CMake), symbols);
-    walk.run(cursor);
+    walk.collect_items(cursor);
   }
   finish_lines(text, symbols);
   return symbols;

@@ -27,6 +27,11 @@ TEST(SymbolsCpp, ItemsTriviaAndFirstCodeLine) {
        "int g = 0;\nvoid f() {\n  int local = 1;\n  typedef int T;\n}\ntypedef unsigned U;\n",
        {"int g = 0; L1-1 value declaration", "f L2-5 function scoped",
         "typedef unsigned U; L6-6 value declaration"}},
+      {"a declaration anywhere below a function or lambda body yields nothing",
+       "void f() {\n  if (x) { for (;;) { int deep; } }\n}\nauto l = [] { int y; };\n"
+       "extern \"C\" {\nint c;\n}\n",
+       {"f L1-3 function scoped", "auto l = [] { int y; }; L4-4 value declaration",
+        "extern \"C\" { L5-7 type, module, or block", "int c; L6-6 value declaration"}},
       {"enums with a body, aliases and macros",
        "enum class Color { Red };\nenum Fwd : int;\nusing Id = int;\n#define MAX 3\n#define SQ(x) ((x) * (x))\n",
        // A preprocessor definition takes in its line break, so it ends on the next row.

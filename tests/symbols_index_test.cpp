@@ -95,6 +95,26 @@ TEST(SymbolsIndex, LabelsAreFirstLinesCutAtFortyCharacters) {
   }
 }
 
+TEST(SymbolsIndex, NodeTextOverInvalidUtf8IsEmpty) {
+  const struct {
+    const char* label;
+    std::string source;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"multi-byte characters at node ends", "\xC3\xA9 = 1\nf('\xC3\xBC')\n", {"\xC3\xA9", "f('\xC3\xBC')"}},
+      {"only the node over the invalid byte loses its text", "x = 1\nf(\"\xFF\")\ng(1)\n",
+       {"x", "", "g(1)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto symbols = parse_symbols(c.source, GrammarLanguage::Python);
+    ASSERT_TRUE(symbols);
+    std::vector<std::string> names;
+    for (const Item& item : symbols->items) names.push_back(item.name);
+    EXPECT_EQ(names, c.names);
+  }
+}
+
 TEST(SymbolsIndex, LabelsIgnoreSurroundingWhiteSpace) {
   // A Bash command spans its own text only; an if statement's label is its
   // first line, trimmed at both ends.
