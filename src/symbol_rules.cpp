@@ -268,6 +268,17 @@ constexpr ItemRule kCMakeRules[] = {
     trivia("bracket_comment"),
 };
 
+// A table's rows are told apart by one bit each of a 32-bit mask, the top bit
+// being taken.
+template <std::size_t N>
+constexpr bool fits_rule_mask(const ItemRule (&)[N]) {
+  return N < 32;
+}
+static_assert(fits_rule_mask(kRustRules) && fits_rule_mask(kPythonRules) &&
+              fits_rule_mask(kCppRules) && fits_rule_mask(kScriptRules) &&
+              fits_rule_mask(kBashRules) && fits_rule_mask(kPowerShellRules) &&
+              fits_rule_mask(kYamlRules) && fits_rule_mask(kCMakeRules));
+
 constexpr LanguageRules kRust{"::", kRustRules};
 constexpr LanguageRules kPython{".", kPythonRules};
 constexpr LanguageRules kCpp{"::", kCppRules};

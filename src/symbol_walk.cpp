@@ -1,5 +1,7 @@
 #include "symbol_walk.h"
 
+#include <bit>
+
 #include "unicode.h"
 
 namespace quorvane {
@@ -7,7 +9,7 @@ namespace quorvane {
 namespace {
 
 constexpr std::size_t kLabelCharacters = 40;
-constexpr std::string_view kCompoundStatement = "compound_statement";
+constexpr std::string_view kCompoundStatementKind = "compound_statement";
 
 }  // namespace
 
@@ -77,13 +79,42 @@ void push_item(FileSymbols& symbols, std::string name, LineSpan lines, ItemCateg
   symbols.items.push_back(Item{std::move(name), lines.start, lines.end, false, category});
 }
 
+KindIndex::KindIndex(const LanguageRules& rules, const TSLanguage* grammar) : rules_(rules) {
+  if (!grammar) return;
+  // Every id, aliases included: several ids may carry one name.
+  std::uint32_t count = ts_language_symbol_count(grammar);
+  by_symbol_.resize(count);
+  for (std::uint32_t symbol = 0; symbol < count; ++symbol) {
+    const char* name = ts_language_symbol_name(grammar, static_cast<TSSymbol>(symbol));
+    if (name) by_symbol_[symbol] = entry_for_kind(name);
+  }
+}
+
+KindIndex::RuleMask KindIndex::entry_for_kind(std::string_view kind) const {
+  RuleMask entry = kind == kCompoundStatementKind ? kCompoundStatement : 0;
+  for (std::size_t i = 0; i < rules_.rules.size(); ++i) {
+    if (rules_.rules[i].kind == kind) entry |= RuleMask{1} << i;
+  }
+  return entry;
+}
+
+KindIndex::Kind KindIndex::lookup(const SyntaxNode& node) const {
+  RuleMask entry = 0;
+  if (auto symbol = node.symbol()) {
+    if (*symbol < by_symbol_.size()) entry = by_symbol_[*symbol];
+  } else {
+    entry = entry_for_kind(node.kind());
+  }
+  return {entry & ~kCompoundStatement, (entry & kCompoundStatement) != 0};
+}
+
 const SyntaxNode* ItemWalk::ancestor(std::size_t up) const {
   if (up >= frames_.size()) return nullptr;
   return &frames_[frames_.size() - 1 - up].node;
 }
 
 bool ItemWalk::in_compound_statement() const {
-  std::size_t own = node().kind() == kCompoundStatement ? 1 : 0;
+  std::size_t own = frames_.back().compound_statement ? 1 : 0;
   return open_compound_statements_ > own;
 }
 
@@ -118,23 +149,23 @@ void ItemWalk::collect_items(SyntaxCursor& cursor) {
 }
 
 void ItemWalk::enter(SyntaxNode node) {
-  frames_.push_back(Frame{node, false});
-  if (node.kind() == kCompoundStatement) ++open_compound_statements_;
+  KindIndex::Kind kind = kinds_.lookup(node);
+  frames_.push_back(Frame{node, false, kind.compound_statement});
+  if (kind.compound_statement) ++open_compound_statements_;
   // Anonymous tokens may share a kind string with named nodes ("module",
   // "class"); the rules name named nodes only.
-  if (node.named()) apply_rules();
+  if (kind.rules != 0 && node.named()) apply_rules(kind.rules);
 }
 
 void ItemWalk::leave() {
   if (frames_.back().pushed_scope) scopes_.pop_back();
-  if (frames_.back().node.kind() == kCompoundStatement) --open_compound_statements_;
+  if (frames_.back().compound_statement) --open_compound_statements_;
   frames_.pop_back();
 }
 
-void ItemWalk::apply_rules() {
-  std::string_view kind = node().kind();
-  for (const ItemRule& rule : rules_.rules) {
-    if (rule.kind != kind) continue;
+void ItemWalk::apply_rules(KindIndex::RuleMask candidates) {
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const ItemRule& rule = rules_.rules[static_cast<std::size_t>(std::countr_zero(candidates))];
     if (rule.when.test && !rule.when.test(*this, rule.when.arg)) continue;
     if (rule.action == RuleAction::Trivia) {
       mark_trivia(node(), symbols_);

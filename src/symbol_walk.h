@@ -91,13 +91,39 @@ struct LanguageRules {
 
 const LanguageRules& rules_for(GrammarLanguage language);
 
+// Which rows of a table name a node's kind, looked up by the grammar's symbol
+// id: comparing kind strings against every row at every node costs more than
+// the rest of the walk.
+class KindIndex {
+ public:
+  // Bit i stands for rules.rules[i].
+  using RuleMask = std::uint32_t;
+
+  struct Kind {
+    RuleMask rules = 0;
+    bool compound_statement = false;
+  };
+
+  // `grammar` is null for CMake trees, whose kinds are then compared as text.
+  KindIndex(const LanguageRules& rules, const TSLanguage* grammar);
+  Kind lookup(const SyntaxNode& node) const;
+
+ private:
+  static constexpr RuleMask kCompoundStatement = RuleMask{1} << 31;
+  RuleMask entry_for_kind(std::string_view kind) const;
+
+  const LanguageRules& rules_;
+  std::vector<RuleMask> by_symbol_;
+};
+
 // The state of one walk: the file's text, the ancestors of the current node
 // (kept here rather than asked of the tree, which costs time per level), the
 // scope stack and the record being built.
 class ItemWalk {
  public:
-  ItemWalk(std::string_view text, const LanguageRules& rules, FileSymbols& symbols)
-      : text_(text), rules_(rules), symbols_(symbols) {}
+  ItemWalk(std::string_view text, const LanguageRules& rules, const TSLanguage* grammar,
+           FileSymbols& symbols)
+      : text_(text), rules_(rules), kinds_(rules, grammar), symbols_(symbols) {}
 
   // Visits every node below and including the cursor's, in pre-order.
   void collect_items(SyntaxCursor& cursor);
@@ -115,13 +141,14 @@ class ItemWalk {
   struct Frame {
     SyntaxNode node;
     bool pushed_scope = false;
+    bool compound_statement = false;
   };
 
   // How far up the node lies whose span gives the rule's lines.
   std::size_t lines_level(const ItemRule& rule) const;
   void enter(SyntaxNode node);
   void leave();
-  void apply_rules();
+  void apply_rules(KindIndex::RuleMask candidates);
   void apply(const ItemRule& rule, std::string name);
   // Adds an item under the qualified form of `name` and opens `name` as a
   // scope for the current node's subtree.
@@ -132,6 +159,7 @@ class ItemWalk {
 
   SourceText text_;
   const LanguageRules& rules_;
+  KindIndex kinds_;
   FileSymbols& symbols_;
   std::vector<Frame> frames_;
   std::size_t open_compound_statements_ = 0;  // frames of that kind, the current one included

@@ -124,7 +124,7 @@ std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, Grammar
   symbols.has_error = ts_node_has_error(root);
   {
     SyntaxCursor cursor(root);
-    ItemWalk walk(text, rules_for(language), symbols);
+    ItemWalk walk(text, rules_for(language), grammar, symbols);
     walk.collect_items(cursor);
   }
   finish_lines(text, symbols);
@@ -138,7 +138,7 @@ FileSymbols parse_with_cmake_reader(std::string_view text) {
   symbols.has_error = tree.root().has_error;
   {
     SyntaxCursor cursor(tree);
-    ItemWalk walk(text, rules_for(GrammarLanguage::CMake), symbols);
+    ItemWalk walk(text, rules_for(GrammarLanguage::CMake), nullptr, symbols);
     walk.collect_items(cursor);
   }
   finish_lines(text, symbols);

@@ -8,6 +8,11 @@ std::string_view SyntaxNode::kind() const {
   return cmake_ ? cmake_node().kind : std::string_view(ts_node_type(ts_));
 }
 
+std::optional<TSSymbol> SyntaxNode::symbol() const {
+  if (cmake_) return std::nullopt;
+  return ts_node_symbol(ts_);
+}
+
 bool SyntaxNode::named() const { return cmake_ ? cmake_node().named : ts_node_is_named(ts_); }
 
 bool SyntaxNode::is_error() const {

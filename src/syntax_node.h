@@ -25,6 +25,9 @@ class SyntaxNode {
   SyntaxNode(const CMakeTree& tree, std::uint32_t index) : cmake_(&tree), index_(index) {}
 
   std::string_view kind() const;
+  // The grammar's id of the node's kind; none for CMake trees, which have
+  // kind strings only.
+  std::optional<TSSymbol> symbol() const;
   bool named() const;
   bool is_error() const;   // this node is an error or a missing node
   bool has_error() const;  // this node or any node below it is one
