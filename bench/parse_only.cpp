@@ -15,39 +15,12 @@
 #include <vector>
 
 #include "cmake_syntax.h"
+#include "grammars.h"
 #include "symbols.h"
-
-extern "C" {
-const TSLanguage* tree_sitter_rust();
-const TSLanguage* tree_sitter_python();
-const TSLanguage* tree_sitter_cpp();
-const TSLanguage* tree_sitter_javascript();
-const TSLanguage* tree_sitter_typescript();
-const TSLanguage* tree_sitter_tsx();
-const TSLanguage* tree_sitter_bash();
-const TSLanguage* tree_sitter_powershell();
-const TSLanguage* tree_sitter_yaml();
-}
 
 namespace {
 
 using quorvane::GrammarLanguage;
-
-const TSLanguage* grammar(GrammarLanguage language) {
-  switch (language) {
-    case GrammarLanguage::Rust: return tree_sitter_rust();
-    case GrammarLanguage::Python: return tree_sitter_python();
-    case GrammarLanguage::Cpp: return tree_sitter_cpp();
-    case GrammarLanguage::JavaScript: return tree_sitter_javascript();
-    case GrammarLanguage::TypeScript: return tree_sitter_typescript();
-    case GrammarLanguage::Tsx: return tree_sitter_tsx();
-    case GrammarLanguage::Bash: return tree_sitter_bash();
-    case GrammarLanguage::PowerShell: return tree_sitter_powershell();
-    case GrammarLanguage::Yaml: return tree_sitter_yaml();
-    case GrammarLanguage::CMake: return nullptr;
-  }
-  return nullptr;
-}
 
 // One read into a buffer that is reused from file to file.
 bool read_file(const std::string& path, std::string& buffer) {
@@ -70,7 +43,7 @@ bool read_file(const std::string& path, std::string& buffer) {
 // Whether the tree has errors; the tree itself is dropped at once.
 bool parse_has_error(TSParser* parser, GrammarLanguage language, const std::string& text) {
   if (language == GrammarLanguage::CMake) return quorvane::parse_cmake(text).root().has_error;
-  ts_parser_set_language(parser, grammar(language));
+  ts_parser_set_language(parser, quorvane::tree_sitter_language(language));
   TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(),
                                         static_cast<std::uint32_t>(text.size()));
   bool error = ts_node_has_error(ts_tree_root_node(tree));

@@ -7,21 +7,10 @@
 #include <memory>
 
 #include "cmake_syntax.h"
+#include "grammars.h"
 #include "symbol_walk.h"
 #include "syntax_node.h"
 #include "unicode.h"
-
-extern "C" {
-const TSLanguage* tree_sitter_rust();
-const TSLanguage* tree_sitter_python();
-const TSLanguage* tree_sitter_cpp();
-const TSLanguage* tree_sitter_javascript();
-const TSLanguage* tree_sitter_typescript();
-const TSLanguage* tree_sitter_tsx();
-const TSLanguage* tree_sitter_bash();
-const TSLanguage* tree_sitter_powershell();
-const TSLanguage* tree_sitter_yaml();
-}
 
 namespace quorvane {
 
@@ -58,22 +47,6 @@ std::optional<std::string> lower_extension(std::string_view file_name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return extension;
-}
-
-const TSLanguage* tree_sitter_language(GrammarLanguage language) {
-  switch (language) {
-    case GrammarLanguage::Rust: return tree_sitter_rust();
-    case GrammarLanguage::Python: return tree_sitter_python();
-    case GrammarLanguage::Cpp: return tree_sitter_cpp();
-    case GrammarLanguage::JavaScript: return tree_sitter_javascript();
-    case GrammarLanguage::TypeScript: return tree_sitter_typescript();
-    case GrammarLanguage::Tsx: return tree_sitter_tsx();
-    case GrammarLanguage::Bash: return tree_sitter_bash();
-    case GrammarLanguage::PowerShell: return tree_sitter_powershell();
-    case GrammarLanguage::Yaml: return tree_sitter_yaml();
-    case GrammarLanguage::CMake: return nullptr;
-  }
-  return nullptr;
 }
 
 // Lines split at "\n"; a "\r" before it is not part of the line, and a final
