@@ -133,19 +133,6 @@ std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts)
   return patterns;
 }
 
-// Most source text is ASCII: eight bytes are tested at a time before the
-// full UTF-8 check is needed.
-bool is_valid_text(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::size_t pos = 0;
-  for (; pos + 8 <= text.size(); pos += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, 8);
-    if ((word & kHighBits) != 0) return is_valid_utf8(text.substr(pos));
-  }
-  return is_valid_utf8(text.substr(pos));
-}
-
 bool excluded(const ScanContext& context, std::string_view relative) {
   for (const GlobPattern& pattern : context.patterns) {
     if (pattern.matches(relative)) return true;
@@ -196,7 +183,7 @@ void scan_file_with_language(ScanContext& context, FileRef file, std::string rel
       break;
   }
   const std::string_view text = context.buffer.text();
-  if (!is_valid_text(text)) {
+  if (!is_valid_utf8(text)) {
     context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::string(kInvalidUtf8)});
     return;
   }
