@@ -78,6 +78,7 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
     }
     pattern.tokens_.push_back(std::move(token));
   }
+  if (pattern.tokens_.size() < 64) pattern.automaton_ = pattern.build_automaton();
   return pattern;
 }
 
@@ -99,9 +100,73 @@ bool GlobPattern::token_accepts(const Token& token, char32_t c) {
   return false;
 }
 
+// The one-character tokens that take `c`.
+std::uint64_t GlobPattern::step_mask(char32_t c) const {
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < tokens_.size(); ++i) {
+    if (token_accepts(tokens_[i], c)) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+}
+
+GlobPattern::Automaton GlobPattern::build_automaton() const {
+  Automaton automaton;
+  for (char32_t c = 0; c < 128; ++c) automaton.ascii_steps[c] = step_mask(c);
+  for (std::size_t i = 0; i < tokens_.size(); ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (tokens_[i].kind == TokenKind::AnyRun) automaton.runs |= bit;
+    if (tokens_[i].kind == TokenKind::DirPrefix) automaton.dir_prefixes |= bit;
+  }
+  automaton.skippable = automaton.runs | automaton.dir_prefixes;
+  automaton.final_bit = static_cast<unsigned>(tokens_.size());
+  return automaton;
+}
+
+namespace {
+
+// Adds the positions reachable by letting tokens match nothing.
+std::uint64_t skip_empty(std::uint64_t reach, std::uint64_t skippable) {
+  while (true) {
+    const std::uint64_t wider = reach | ((reach & skippable) << 1);
+    if (wider == reach) return reach;
+    reach = wider;
+  }
+}
+
+}  // namespace
+
+bool GlobPattern::matches(std::string_view path) const {
+  return automaton_ ? matches_by_masks(path) : matches_by_positions(path);
+}
+
+// One step per character: a token that takes it moves its bit on, a `*`
+// keeps its bit, and a `**/` run once begun moves on after every "/"; no
+// position is ever tried twice.
+bool GlobPattern::matches_by_masks(std::string_view path) const {
+  const Automaton& automaton = *automaton_;
+  std::uint64_t reach = skip_empty(1, automaton.skippable);
+  std::uint64_t open_dir_runs = 0;  // `**/` tokens whose run has begun
+  for (std::size_t pos = 0; pos < path.size() && (reach | open_dir_runs) != 0;) {
+    const auto byte = static_cast<unsigned char>(path[pos]);
+    std::uint64_t steps;
+    if (byte < 0x80) {
+      steps = automaton.ascii_steps[byte];
+      ++pos;
+    } else {
+      steps = step_mask(next_code_point(path, pos));
+    }
+    open_dir_runs |= reach & automaton.dir_prefixes;
+    std::uint64_t next = ((reach & steps) << 1) | (reach & automaton.runs);
+    if (byte == '/') next |= open_dir_runs << 1;
+    reach = skip_empty(next, automaton.skippable);
+  }
+  return ((reach >> automaton.final_bit) & 1) != 0;
+}
+
 // Tracks, token by token, every path position that the tokens so far can
 // reach; linear in the product of the two lengths, with no backtracking.
-bool GlobPattern::matches(std::string_view path) const {
+// Serves patterns too long for one word of positions.
+bool GlobPattern::matches_by_positions(std::string_view path) const {
   const std::vector<char32_t> chars = decode(path);
   const std::size_t n = chars.size();
   std::vector<bool> reach(n + 1, false);

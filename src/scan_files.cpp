@@ -21,37 +21,83 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
 
+// A descriptor closed when it goes out of scope; -1 holds none.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A file to read: a path relative to a directory descriptor (AT_FDCWD for the
+// working directory), so the kernel resolves only the part below the root.
+struct FileRef {
+  int dir_fd = AT_FDCWD;
+  const char* path = "";
+  bool listed_as_file = false;  // the walk saw a regular file: a failed open is reported
+};
+
+enum class ReadOutcome { Read, NotRegular, Failed };
+
 // A growable byte buffer that is never zero-filled: files are read straight
 // into it, once each.
 class FileBuffer {
  public:
   std::string_view text() const { return {data_.get(), size_}; }
+  const std::string& error() const { return error_; }
 
-  // Reads the whole file; the error's text on failure.
-  std::optional<std::string> read(const fs::path& path) {
+  // Reads the whole of a regular file; anything else is never read. A path
+  // that cannot be opened counts as failed only when it names a regular file.
+  ReadOutcome read(FileRef file) {
     size_ = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return os_error_text(errno);
+    // Non-blocking, so that opening a FIFO cannot hang before fstat sees it.
+    const FileDescriptor fd(::openat(file.dir_fd, file.path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) reserve(static_cast<std::size_t>(info.st_size) + 1);
-    std::optional<std::string> error;
-    while (true) {
+    if (fd.get() < 0) {
+      const int open_errno = errno;
+      if (file.listed_as_file) return fail(open_errno);
+      if (::fstatat(file.dir_fd, file.path, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+        return ReadOutcome::NotRegular;
+      }
+      return fail(open_errno);
+    }
+    if (::fstat(fd.get(), &info) != 0) return fail(errno);
+    if (!S_ISREG(info.st_mode)) return ReadOutcome::NotRegular;
+    return read_all(fd.get(), static_cast<std::size_t>(info.st_size));
+  }
+
+ private:
+  // Reads up to the size fstat gave, in one call as a rule; a file that
+  // reports no size is read until its end.
+  ReadOutcome read_all(int fd, std::size_t expected) {
+    reserve(expected);
+    while (expected == 0 || size_ < expected) {
       if (size_ == capacity_) reserve(capacity_ * 2 + 4096);
-      const ssize_t n = ::read(fd, data_.get() + size_, capacity_ - size_);
+      const std::size_t want = (expected == 0 ? capacity_ : expected) - size_;
+      const ssize_t n = ::read(fd, data_.get() + size_, want);
       if (n > 0) {
         size_ += static_cast<std::size_t>(n);
       } else if (n == 0) {
         break;
       } else if (errno != EINTR) {
-        error = os_error_text(errno);
-        break;
+        return fail(errno);
       }
     }
-    ::close(fd);
-    return error;
+    return ReadOutcome::Read;
   }
 
- private:
+  ReadOutcome fail(int code) {
+    error_ = os_error_text(code);
+    return ReadOutcome::Failed;
+  }
+
   void reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
     std::unique_ptr<char[]> bigger(new char[capacity]);
@@ -63,6 +109,7 @@ class FileBuffer {
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::string error_;
 };
 
 // The working state of one scan.
@@ -70,6 +117,7 @@ struct ScanContext {
   const fs::path& root;
   const ExtensionMap& extensions;
   const StageSet& known_stages;
+  FileDescriptor root_fd;  // the root opened once; -1 when it cannot be
   std::vector<GlobPattern> patterns;
   std::unordered_set<std::string> seen;
   FileBuffer buffer;  // reused for every file's text
@@ -83,19 +131,6 @@ std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts)
     if (auto pattern = GlobPattern::compile(text)) patterns.push_back(std::move(*pattern));
   }
   return patterns;
-}
-
-// Most source text is ASCII: eight bytes are tested at a time before the
-// full UTF-8 check is needed.
-bool is_valid_text(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::size_t pos = 0;
-  for (; pos + 8 <= text.size(); pos += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, 8);
-    if ((word & kHighBits) != 0) return is_valid_utf8(text.substr(pos));
-  }
-  return is_valid_utf8(text.substr(pos));
 }
 
 bool excluded(const ScanContext& context, std::string_view relative) {
@@ -121,26 +156,38 @@ std::vector<std::string_view> components(std::string_view path) {
   return parts;
 }
 
-void scan_file_with_language(ScanContext& context, const fs::path& full_path,
-                             std::string relative, ScanLanguage language) {
+// Where a path below the root can be opened from: relative to the root's
+// descriptor when it has one, else the path as it stands.
+FileRef file_below_root(const ScanContext& context, const std::string& path) {
+  const std::string& root = context.root.native();
+  if (context.root_fd.get() >= 0 && path.size() > root.size() && path.starts_with(root) &&
+      path[root.size()] == '/') {
+    return FileRef{context.root_fd.get(), path.c_str() + root.size() + 1};
+  }
+  return FileRef{AT_FDCWD, path.c_str()};
+}
+
+void scan_file_with_language(ScanContext& context, FileRef file, std::string relative,
+                             ScanLanguage language) {
   if (excluded(context, relative)) return;
-  if (!context.seen.insert(relative).second) return;
-  if (auto error = context.buffer.read(full_path)) {
-    context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::move(*error)});
-    return;
+  if (context.seen.contains(relative)) return;
+  switch (context.buffer.read(file)) {
+    case ReadOutcome::NotRegular:
+      return;  // never reported, and a later path of the same text may still be a file
+    case ReadOutcome::Failed:
+      context.seen.insert(relative);
+      context.result.unreadable.push_back(UnreadableFile{std::move(relative), context.buffer.error()});
+      return;
+    case ReadOutcome::Read:
+      context.seen.insert(relative);
+      break;
   }
   const std::string_view text = context.buffer.text();
-  if (!is_valid_text(text)) {
+  if (!is_valid_utf8(text)) {
     context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::string(kInvalidUtf8)});
     return;
   }
   extract_tags(text, language, relative, context.known_stages, context.result);
-}
-
-void scan_file(ScanContext& context, const fs::path& full_path, std::string relative) {
-  const auto language = language_for_path(full_path.native(), context.extensions);
-  if (!language) return;  // never opened, never reported
-  scan_file_with_language(context, full_path, std::move(relative), *language);
 }
 
 void walk_root(ScanContext& context, const std::string& scan_root) {
@@ -161,15 +208,11 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
       // The language is settled before the relative path is worth building.
       const auto language = language_for_path(entry.path.native(), context.extensions);
       if (!language) continue;
-      scan_file_with_language(context, entry.path, relative_path(context.root, entry.path),
-                              *language);
+      FileRef file = file_below_root(context, entry.path.native());
+      file.listed_as_file = true;
+      scan_file_with_language(context, file, relative_path(context.root, entry.path), *language);
     }
   }
-}
-
-bool names_regular_file(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void scan_listed_files(ScanContext& context, const std::vector<std::string>& listed,
@@ -181,10 +224,16 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
     bool under = false;
     for (const std::string& root : roots) under = under || path_under_root(text, root);
     if (!under) continue;
+    const auto language = language_for_path(raw, context.extensions);
+    if (!language) continue;  // never opened, never reported
     // The raw bytes name the file on disk; the text is what gets recorded.
-    const fs::path full_path = context.root / raw;
-    if (!names_regular_file(full_path)) continue;
-    scan_file(context, full_path, std::move(text));
+    FileRef file{context.root_fd.get(), raw.c_str()};
+    std::string full_path;
+    if (file.dir_fd < 0) {
+      full_path = (context.root / raw).native();
+      file = FileRef{AT_FDCWD, full_path.c_str()};
+    }
+    scan_file_with_language(context, file, std::move(text), *language);
   }
 }
 
@@ -252,7 +301,14 @@ ScanResult scan_repository(const fs::path& root, const std::vector<std::string>&
                            const std::vector<std::string>& exclude,
                            const ExtensionMap& extensions, bool git_off,
                            const StageSet& known_stages) {
-  ScanContext context{root, extensions, known_stages, compile_patterns(exclude), {}, {}, {}};
+  ScanContext context{root,
+                      extensions,
+                      known_stages,
+                      FileDescriptor(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                      compile_patterns(exclude),
+                      {},
+                      {},
+                      {}};
   std::optional<std::vector<std::string>> listed;
   if (!git_off) listed = git_list_files(root);
   if (listed) {

@@ -1,5 +1,10 @@
+#include <algorithm>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "scan.h"
 #include "unicode.h"
@@ -103,24 +108,97 @@ std::vector<std::string_view> tag_candidates(std::string_view comment) {
   return candidates;
 }
 
+namespace {
+
+// The bytes without which a line can neither hold a tag nor change the
+// comment state carried to the next line; every other line is passed over.
+std::string_view key_bytes(ScanLanguage language) {
+  switch (language) {
+    case ScanLanguage::Rust:
+    case ScanLanguage::CLike:
+    case ScanLanguage::JsTs:
+      return "[/";  // a comment opens or closes only with a "/"
+    case ScanLanguage::Python:
+      return "[\"'";  // a triple quote opens or closes a string comment
+    default:
+      return "[";
+  }
+}
+
+// The first byte at or after `from` that is one of `keys` (one to three
+// bytes), or `end`.
+const char* find_key(const char* from, const char* end, std::string_view keys) {
+  if (keys.size() == 1) {
+    const void* hit = std::memchr(from, keys[0], static_cast<std::size_t>(end - from));
+    return hit == nullptr ? end : static_cast<const char*>(hit);
+  }
+  const char a = keys[0];
+  const char b = keys[1];
+  const char c = keys.size() > 2 ? keys[2] : keys[1];
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  for (; end - from >= 16; from += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)),
+                                      _mm_cmpeq_epi8(chunk, vc));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; from < end; ++from) {
+    if (*from == a || *from == b || *from == c) return from;
+  }
+  return end;
+}
+
+// Line numbers counted only when a line is reported, from the last counted
+// line on, since most lines that are looked at report nothing.
+class LineNumbers {
+ public:
+  explicit LineNumbers(const char* text) : counted_(text) {}
+  unsigned at(const char* line_start) {
+    number_ += static_cast<unsigned>(std::count(counted_, line_start, '\n'));
+    counted_ = line_start;
+    return number_;
+  }
+
+ private:
+  const char* counted_;
+  unsigned number_ = 1;
+};
+
+}  // namespace
+
 void extract_tags(std::string_view text, ScanLanguage language, std::string_view path,
                   const StageSet& known_stages, ScanResult& result) {
   // Every candidate needs a "[", so a file without one has nothing to find.
   if (std::memchr(text.data(), '[', text.size()) == nullptr) return;
+  const char* const end = text.data() + text.size();
+  const std::string_view keys = key_bytes(language);
+  LineNumbers numbers(text.data());
   CommentState state;
   CommentTexts texts;
   std::vector<TagView> line_tags;  // reused: no allocation per line
-  for_each_line(text, [&](unsigned number, std::string_view line) {
+  for (const char* pos = text.data();;) {
+    const char* const key = find_key(pos, end, keys);
+    if (key == end) return;
+    const void* previous_feed = memrchr(pos, '\n', static_cast<std::size_t>(key - pos));
+    const char* const line_start = previous_feed == nullptr ? pos : static_cast<const char*>(previous_feed) + 1;
+    const void* feed = std::memchr(key, '\n', static_cast<std::size_t>(end - key));
+    const char* const line_end = feed == nullptr ? end : static_cast<const char*>(feed);
+    std::string_view line(line_start, static_cast<std::size_t>(line_end - line_start));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     texts.clear();
     line_comment_texts(line, language, state, texts);
-    if (texts.empty()) return;
     line_tags.clear();
     bool malformed = false;
     for (const std::string_view comment : texts) {
       for_each_candidate(comment, [&](std::string_view candidate) {
         const auto tag = parse_tag_view(candidate, known_stages);
         if (!tag) {
-          if (!malformed) result.malformed.push_back(MalformedTag{std::string(path), number});
+          if (!malformed) result.malformed.push_back(MalformedTag{std::string(path), numbers.at(line_start)});
           malformed = true;
           return;
         }
@@ -128,11 +206,13 @@ void extract_tags(std::string_view text, ScanLanguage language, std::string_view
           if (seen == *tag) return;
         }
         line_tags.push_back(*tag);
-        result.tags.push_back(
-            TagHit{std::string(tag->stage), std::string(tag->id), std::string(path), number});
+        result.tags.push_back(TagHit{std::string(tag->stage), std::string(tag->id), std::string(path),
+                                     numbers.at(line_start)});
       });
     }
-  });
+    if (line_end == end) return;
+    pos = line_end + 1;
+  }
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -30,14 +31,38 @@ char32_t next_code_point(std::string_view text, std::size_t& pos) {
   return c < 0 ? kReplacementChar : static_cast<char32_t>(c);
 }
 
+namespace {
+
+bool has_high_bit(const char* bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return (word & kHighBits) != 0;
+}
+
+// The position of the first non-ASCII byte at or after `pos`, or the end.
+// Source text is mostly ASCII, so it is tested 32 bytes, then 8, at a time.
+std::size_t skip_ascii(std::string_view text, std::size_t pos) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+  for (; pos + 32 <= n; pos += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, data + pos, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0) break;
+  }
+  for (; pos + 8 <= n && !has_high_bit(data + pos); pos += 8) {
+  }
+  while (pos < n && static_cast<unsigned char>(data[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
+  std::size_t pos = skip_ascii(text, 0);
   while (pos < text.size()) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {  // ASCII fast path
-      ++pos;
-      continue;
-    }
     if (decode_at(text, pos) < 0) return false;
+    if (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) pos = skip_ascii(text, pos);
   }
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -62,6 +64,15 @@ struct MatchCase {
   bool matches;
 };
 
+// The same question asked of a pattern too long for the one-word matcher: a
+// literal directory of 70 characters in front of both pattern and path.
+bool matches_long_form(const std::string& pattern, const std::string& path) {
+  const std::string prefix = std::string(70, 'p') + "/";
+  auto long_pattern = GlobPattern::compile(prefix + pattern);
+  EXPECT_TRUE(long_pattern.ok()) << pattern;
+  return long_pattern.ok() && long_pattern->matches(prefix + path);
+}
+
 TEST(GlobMatch, MatchesWholePaths) {
   const MatchCase cases[] = {
       // whole-path, case-sensitive literals
@@ -119,6 +130,28 @@ TEST(GlobMatch, MatchesWholePaths) {
     auto pattern = GlobPattern::compile(c.pattern);
     ASSERT_TRUE(pattern.ok()) << c.pattern;
     EXPECT_EQ(pattern->matches(c.path), c.matches) << c.pattern << " vs " << c.path;
+    EXPECT_EQ(matches_long_form(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
+  }
+}
+
+// Patterns of many tokens take another matcher than short ones: long and short
+// patterns that say the same must agree, over every token kind and the
+// characters that matter to them ("/", a multi-byte character, an invalid byte).
+TEST(GlobMatch, LongAndShortPatternsAgree) {
+  const std::vector<std::string> pieces = {"a", "b", "/", "*", "?", "[ab]", "[!a]", "**/", "é"};
+  const std::vector<std::string> letters = {"a", "b", "/", "é", "\xff"};
+  std::mt19937 random(7);
+  auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int pattern_pieces = static_cast<int>(random() % 6);
+    for (int i = 0; i < pattern_pieces; ++i) text += pick(pieces);
+    auto pattern = GlobPattern::compile(text);
+    if (!pattern.ok()) continue;
+    std::string path;
+    const int path_letters = static_cast<int>(random() % 8);
+    for (int i = 0; i < path_letters; ++i) path += pick(letters);
+    EXPECT_EQ(pattern->matches(path), matches_long_form(text, path)) << text << " vs " << path;
   }
 }
 

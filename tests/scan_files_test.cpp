@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -225,6 +226,27 @@ TEST_F(ScanRepository, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFile
   EXPECT_EQ(scan(tree, args).tags, (Texts{"bad\xef\xbf\xbd.md:1 doc->REQ-B", "ignored.md:1 doc->REQ-I",
                                           "real.md:1 doc->REQ-R", "tracked.md:1 doc->REQ-T",
                                           "untracked.md:1 doc->REQ-U"}));
+}
+
+// Listed paths that name no regular file are passed over without a record;
+// a FIFO behind a link must not block the scan.
+TEST_F(ScanRepository, GitModePassesOverListedPathsThatAreNoRegularFile) {
+  TempTree tree;
+  tree.mkdir("dir.md");
+  ASSERT_EQ(::mkfifo((tree.root() / "pipe").c_str(), 0600), 0);
+  tree.symlink("dir.md", "to_dir.md");
+  tree.symlink("pipe", "to_pipe.md");
+  tree.symlink("missing.md", "dangling.md");
+  std::string big(300000, 'x');
+  big += "\n<!-- [doc->REQ-BIG] -->\n";
+  tree.write("big.md", big);
+  tree.write("small.md", "[doc->REQ-S]");
+  commit_all(tree);
+  ScanArgs args;
+  args.git_off = false;
+  const Summary summary = scan(tree, args);
+  EXPECT_EQ(summary.tags, (Texts{"big.md:2 doc->REQ-BIG", "small.md:1 doc->REQ-S"}));
+  EXPECT_EQ(summary.unreadable, Texts{});
 }
 
 TEST_F(ScanRepository, AnEmptyGitListingScansNothingAndAFailingGitFallsBackToTheWalk) {

@@ -111,6 +111,21 @@ const ExtractCase kExtractCases[] = {
     {"yaml_remark", ScanLanguage::Yaml, "key: v # [int->REQ-Y]", {{"int", "REQ-Y", 1}}, {}},
     {"tla_comment", ScanLanguage::Tla, "Next == x' = x \\* [doc->REQ-T]", {{"doc", "REQ-T", 1}}, {}},
     {"no_bracket_anywhere", ScanLanguage::Markdown, "plain text only", {}, {}},
+    // Lines that can neither hold a tag nor change the comment state are
+    // passed over; the numbers and the state must survive the jump.
+    {"block_state_kept_over_plain_lines", ScanLanguage::CLike,
+     "x;\n/*\n" + std::string(40, 'a') + "\n\r\n\n   text of the block, long enough\n[unit->REQ-B] */\n"
+     "int a[2]; // [impl->REQ-C]\n",
+     {{"unit", "REQ-B", 7}, {"impl", "REQ-C", 8}}, {}},
+    {"slash_far_into_a_long_line", ScanLanguage::Rust,
+     std::string(100, ' ') + "let v = x[1];" + std::string(37, ' ') + "// [impl->REQ-L]\n\n"
+     "let s = \"//[impl->REQ-S]\"; let t = \"a\";" + std::string(20, ' ') + "// [spec->REQ-M]",
+     {{"impl", "REQ-L", 1}}, {3}},
+    {"python_docstring_over_plain_lines", ScanLanguage::Python,
+     "x = [1]\n'''\n" + std::string(33, 'w') + "\nplain\r\n  [impl->REQ-P]\n'''\n# [unit->REQ-Q]",
+     {{"impl", "REQ-P", 5}, {"unit", "REQ-Q", 7}}, {}},
+    {"markdown_tag_on_a_last_line_without_feed", ScanLanguage::Markdown,
+     std::string(50, '\n') + "see [doc->REQ-E]", {{"doc", "REQ-E", 51}}, {}},
 };
 
 class ExtractTags : public testing::TestWithParam<ExtractCase> {};

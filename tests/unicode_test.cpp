@@ -34,5 +34,27 @@ TEST(Unicode, InvalidSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(to_valid_utf8("\xF0\x9F\x98!"), "\xEF\xBF\xBD!");
 }
 
+// Long ASCII runs are tested many bytes at a time: a bad or good multi-byte
+// sequence must be seen at every position and alignment, and at the end.
+TEST(Unicode, ValidityOfEverySequenceAtEveryPositionInAsciiText) {
+  const std::pair<std::string, bool> sequences[] = {
+      {"\xFF", false},          {"\x80", false},        {"\xC3", false},
+      {"\xE2\x82", false},      {"\xED\xA0\x80", false},  // a surrogate
+      {"\xC0\xAF", false},      // an overlong "/"
+      {"\xC3\xA9", true},       {"\xE2\x82\xAC", true},   {"\xF0\x9F\x98\x80", true},
+  };
+  for (const auto& [sequence, valid] : sequences) {
+    for (std::size_t at = 0; at <= 80; ++at) {
+      for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
+        const std::string text = std::string(at, 'a') + sequence + std::string(after, 'b');
+        EXPECT_EQ(is_valid_utf8(text), valid) << at << " " << after << " " << text;
+      }
+    }
+  }
+  // A good sequence followed later by a bad one, past the first fast step.
+  EXPECT_FALSE(is_valid_utf8(std::string(5, 'a') + "\xC3\xA9" + std::string(70, 'a') + "\xFF"));
+  EXPECT_TRUE(is_valid_utf8(std::string(5, 'a') + "\xC3\xA9\xC3\xA9" + std::string(70, 'a')));
+}
+
 }  // namespace
 }  // namespace quorvane
