@@ -53,28 +53,32 @@ class FileBuffer {
   std::string_view text() const { return {data_.get(), size_}; }
   const std::string& error() const { return error_; }
 
-  // Reads the whole of a regular file; anything else is never read. A path
-  // that cannot be opened counts as failed only when it names a regular file.
+  // Reads the whole of a regular file; anything else is never opened, since
+  // opening a device node can have effects of its own.
   ReadOutcome read(FileRef file) {
     size_ = 0;
-    // Non-blocking, so that opening a FIFO cannot hang before fstat sees it.
-    const FileDescriptor fd(::openat(file.dir_fd, file.path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
-    if (fd.get() < 0) {
-      const int open_errno = errno;
-      if (file.listed_as_file) return fail(open_errno);
+    if (!file.listed_as_file) {
+      // A listed path may be a link to anything: look at its target first.
       if (::fstatat(file.dir_fd, file.path, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
         return ReadOutcome::NotRegular;
       }
-      return fail(open_errno);
     }
-    if (::fstat(fd.get(), &info) != 0) return fail(errno);
-    if (!S_ISREG(info.st_mode)) return ReadOutcome::NotRegular;
+    // The walk follows no link, so neither does its open; non-blocking, so that
+    // a FIFO swapped in after the check cannot hang the read.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                      (file.listed_as_file ? O_NOFOLLOW : 0);
+    const FileDescriptor fd(::openat(file.dir_fd, file.path, flags));
+    if (fd.get() < 0) return fail(errno);
+    if (file.listed_as_file) {
+      if (::fstat(fd.get(), &info) != 0) return fail(errno);
+      if (!S_ISREG(info.st_mode)) return ReadOutcome::NotRegular;
+    }
     return read_all(fd.get(), static_cast<std::size_t>(info.st_size));
   }
 
  private:
-  // Reads up to the size fstat gave, in one call as a rule; a file that
+  // Reads up to the size stat gave, in one call as a rule; a file that
   // reports no size is read until its end.
   ReadOutcome read_all(int fd, std::size_t expected) {
     reserve(expected);
