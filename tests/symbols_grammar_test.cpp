@@ -4,43 +4,34 @@
 
 #include <string>
 
-extern "C" {
-const TSLanguage* tree_sitter_rust();
-const TSLanguage* tree_sitter_python();
-const TSLanguage* tree_sitter_cpp();
-const TSLanguage* tree_sitter_javascript();
-const TSLanguage* tree_sitter_typescript();
-const TSLanguage* tree_sitter_tsx();
-const TSLanguage* tree_sitter_bash();
-const TSLanguage* tree_sitter_powershell();
-const TSLanguage* tree_sitter_yaml();
-}
+#include "grammars.h"
+
 
 namespace {
 
 struct GrammarCase {
   const char* label;
-  const TSLanguage* (*language)();
+  quorvane::GrammarLanguage language;
   std::string source;
   std::string root_kind;
 };
 
 TEST(SymbolsGrammar, EveryGrammarParsesWithoutError) {
   const GrammarCase cases[] = {
-      {"rust", tree_sitter_rust, "fn main() {}\n", "source_file"},
-      {"python", tree_sitter_python, "def f():\n    pass\n", "module"},
-      {"cpp", tree_sitter_cpp, "int main() { return 0; }\n", "translation_unit"},
-      {"javascript", tree_sitter_javascript, "function f() {}\n", "program"},
-      {"typescript", tree_sitter_typescript, "let x: number = 1;\n", "program"},
-      {"tsx", tree_sitter_tsx, "const e = <div/>;\n", "program"},
-      {"bash", tree_sitter_bash, "echo hi\n", "program"},
-      {"powershell", tree_sitter_powershell, "function F { }\n", "program"},
-      {"yaml", tree_sitter_yaml, "a: 1\n", "stream"},
+      {"rust", quorvane::GrammarLanguage::Rust, "fn main() {}\n", "source_file"},
+      {"python", quorvane::GrammarLanguage::Python, "def f():\n    pass\n", "module"},
+      {"cpp", quorvane::GrammarLanguage::Cpp, "int main() { return 0; }\n", "translation_unit"},
+      {"javascript", quorvane::GrammarLanguage::JavaScript, "function f() {}\n", "program"},
+      {"typescript", quorvane::GrammarLanguage::TypeScript, "let x: number = 1;\n", "program"},
+      {"tsx", quorvane::GrammarLanguage::Tsx, "const e = <div/>;\n", "program"},
+      {"bash", quorvane::GrammarLanguage::Bash, "echo hi\n", "program"},
+      {"powershell", quorvane::GrammarLanguage::PowerShell, "function F { }\n", "program"},
+      {"yaml", quorvane::GrammarLanguage::Yaml, "a: 1\n", "stream"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TSParser* parser = ts_parser_new();
-    ASSERT_TRUE(ts_parser_set_language(parser, c.language()));
+    ASSERT_TRUE(ts_parser_set_language(parser, quorvane::tree_sitter_language(c.language)));
     TSTree* tree = ts_parser_parse_string(parser, nullptr, c.source.data(),
                                           static_cast<uint32_t>(c.source.size()));
     ASSERT_NE(tree, nullptr);
