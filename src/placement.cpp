@@ -136,10 +136,11 @@ std::string placement_message(const PlacementProblem& problem, std::string_view 
       problem);
 }
 
-std::optional<FileSymbols> symbols_for_placement(std::string_view path, std::string_view text) {
+std::optional<FileSymbols> symbols_for_placement(SymbolParser& parser, std::string_view path,
+                                                 std::string_view text) {
   const auto grammar = grammar_for_path(path);
   if (!grammar) return std::nullopt;
-  auto symbols = parse_symbols(text, *grammar);
+  auto symbols = parser.parse(text, *grammar);
   if (!symbols || symbols->has_error) return std::nullopt;
   return symbols;
 }
@@ -224,6 +225,7 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
     priorities.emplace(requirement.id, requirement.priority);
   }
   const bool accept_banner = manifest.placement.module_banner == ModuleBanner::Accept;
+  SymbolParser parser;
   for (const auto& [path, tags] : group_declared_tags(scan, priorities)) {
     const auto text = read_utf8_file(root / path);
     if (!text) continue;
@@ -232,7 +234,7 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
       const auto prose = markdown_prose_lines(*text);
       for (const TagHit* tag : tags) problems.push_back(check_markdown_tag(prose, *tag));
     } else {
-      const auto symbols = symbols_for_placement(path, *text);
+      const auto symbols = symbols_for_placement(parser, path, *text);
       if (!symbols) {
         ++outcome.not_judged;
         continue;

@@ -60,7 +60,8 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
 
 // The item index of a code file, or none when it has no grammar, no tree, or
 // a tree with syntax errors.
-std::optional<FileSymbols> symbols_for_placement(std::string_view path, std::string_view text);
+std::optional<FileSymbols> symbols_for_placement(SymbolParser& parser, std::string_view path,
+                                                 std::string_view text);
 
 std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line);
 bool in_comment_header(const FileSymbols& symbols, unsigned line);

@@ -15,7 +15,7 @@ using Action = RuleAction;
 // ---- name finders ----------------------------------------------------------
 
 std::optional<std::string> by_field(const ItemWalk& walk, std::string_view field) {
-  auto text = field_text(walk.node(), field, walk.text());
+  auto text = walk.field_text(walk.node(), field);
   if (!text) return std::nullopt;
   return std::string(*text);
 }
@@ -48,8 +48,8 @@ bool is_declarator_name(std::string_view kind) {
 // A reference_declarator has no "declarator" field: its inner declarator is its
 // only named child. Without this step no function returning a reference
 // (`int& get()`, `Widget& operator=(...)`) would get a name.
-std::optional<SyntaxNode> inner_declarator(const SyntaxNode& node) {
-  if (node.kind() != "reference_declarator") return node.child_by_field("declarator");
+std::optional<SyntaxNode> inner_declarator(const ItemWalk& walk, const SyntaxNode& node) {
+  if (node.kind() != "reference_declarator") return walk.child_by_field(node, "declarator");
   for (const SyntaxNode& child : node.children()) {
     if (child.named()) return child;
   }
@@ -57,8 +57,10 @@ std::optional<SyntaxNode> inner_declarator(const SyntaxNode& node) {
 }
 
 std::optional<std::string> c_declarator_name(const ItemWalk& walk, std::string_view) {
-  auto current = walk.node().child_by_field("declarator");
-  while (current && is_declarator_wrapper(current->kind())) current = inner_declarator(*current);
+  auto current = walk.child_by_field(walk.node(), "declarator");
+  while (current && is_declarator_wrapper(current->kind())) {
+    current = inner_declarator(walk, *current);
+  }
   if (!current || !is_declarator_name(current->kind())) return std::nullopt;
   return std::string(node_text(*current, walk.text()));
 }
@@ -116,7 +118,7 @@ bool not_in_compound_statement(const ItemWalk& walk, std::string_view) {
 }
 
 bool has_field(const ItemWalk& walk, std::string_view field) {
-  return walk.node().child_by_field(field).has_value();
+  return walk.child_by_field(walk.node(), field).has_value();
 }
 
 bool lacks_name_but_has_body(const ItemWalk& walk, std::string_view) {
@@ -129,7 +131,7 @@ bool parent_kind_is(const ItemWalk& walk, std::string_view kind) {
 }
 
 bool has_function_value(const ItemWalk& walk, std::string_view) {
-  auto value = walk.node().child_by_field("value");
+  auto value = walk.child_by_field(walk.node(), "value");
   if (!value) return false;
   std::string_view kind = value->kind();
   return kind == "arrow_function" || kind == "function_expression" ||

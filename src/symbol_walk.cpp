@@ -1,5 +1,6 @@
 #include "symbol_walk.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "unicode.h"
@@ -46,19 +47,6 @@ std::string node_label(const SyntaxNode& node, const SourceText& text) {
   return std::string(line);
 }
 
-std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
-                                           const SourceText& text) {
-  auto child = node.child_by_field(field);
-  if (!child) return std::nullopt;
-  return node_text(*child, text);
-}
-
-std::optional<NamedItem> named_item(const SyntaxNode& node, const SourceText& text) {
-  auto name = field_text(node, "name", text);
-  if (!name) return std::nullopt;
-  return NamedItem{std::string(*name), node_line_span(node)};
-}
-
 LineSpan node_line_span(const SyntaxNode& node) {
   return {node.start_point().row + 1, node.end_point().row + 1};
 }
@@ -84,10 +72,18 @@ KindIndex::KindIndex(const LanguageRules& rules, const TSLanguage* grammar) : ru
   // Every id, aliases included: several ids may carry one name.
   std::uint32_t count = ts_language_symbol_count(grammar);
   by_symbol_.resize(count);
+  leaf_filter_.resize(count);
   for (std::uint32_t symbol = 0; symbol < count; ++symbol) {
     const char* name = ts_language_symbol_name(grammar, static_cast<TSSymbol>(symbol));
     if (name) by_symbol_[symbol] = entry_for_kind(name);
+    leaf_filter_[symbol] = by_symbol_[symbol] != 0 ? 1 : 0;
   }
+  std::uint32_t field_count = ts_language_field_count(grammar);
+  for (std::uint32_t id = 1; id <= field_count; ++id) {
+    const char* name = ts_language_field_name_for_id(grammar, static_cast<TSFieldId>(id));
+    if (name) fields_.emplace_back(name, static_cast<TSFieldId>(id));
+  }
+  std::sort(fields_.begin(), fields_.end());
 }
 
 KindIndex::RuleMask KindIndex::entry_for_kind(std::string_view kind) const {
@@ -98,6 +94,13 @@ KindIndex::RuleMask KindIndex::entry_for_kind(std::string_view kind) const {
   return entry;
 }
 
+std::optional<TSFieldId> KindIndex::field_id(std::string_view field) const {
+  auto at = std::lower_bound(fields_.begin(), fields_.end(), field,
+                             [](const auto& entry, std::string_view name) { return entry.first < name; });
+  if (at == fields_.end() || at->first != field) return std::nullopt;
+  return at->second;
+}
+
 KindIndex::Kind KindIndex::lookup(const SyntaxNode& node) const {
   RuleMask entry = 0;
   if (auto symbol = node.symbol()) {
@@ -106,6 +109,19 @@ KindIndex::Kind KindIndex::lookup(const SyntaxNode& node) const {
     entry = entry_for_kind(node.kind());
   }
   return {entry & ~kCompoundStatement, (entry & kCompoundStatement) != 0};
+}
+
+std::optional<SyntaxNode> ItemWalk::child_by_field(const SyntaxNode& node,
+                                                   std::string_view field) const {
+  if (auto id = kinds_.field_id(field)) return node.child_by_field_id(*id);
+  return node.child_by_field(field);
+}
+
+std::optional<std::string_view> ItemWalk::field_text(const SyntaxNode& node,
+                                                     std::string_view field) const {
+  auto child = child_by_field(node, field);
+  if (!child) return std::nullopt;
+  return node_text(*child, text_);
 }
 
 const SyntaxNode* ItemWalk::ancestor(std::size_t up) const {
@@ -127,25 +143,14 @@ std::size_t ItemWalk::lines_level(const ItemRule& rule) const {
   return 0;
 }
 
-void ItemWalk::collect_items(SyntaxCursor& cursor) {
-  // Pre-order with the walk's own stack: a chain of a million operators nests a
-  // million levels, far beyond what recursion on the call stack survives.
-  enter(cursor.node());
-  while (!frames_.empty()) {
-    if (cursor.goto_first_child()) {
-      enter(cursor.node());
-      continue;
-    }
-    while (!frames_.empty()) {
-      leave();
-      if (frames_.empty()) break;
-      if (cursor.goto_next_sibling()) {
-        enter(cursor.node());
-        break;
-      }
-      cursor.goto_parent();
-    }
+void ItemWalk::collect_items(SyntaxPreorder& preorder) {
+  // The walk keeps the ancestors itself: a chain of a million operators nests
+  // a million levels, far beyond what recursion on the call stack survives.
+  while (auto step = preorder.next()) {
+    while (frames_.size() > step->depth) leave();
+    enter(step->node);
   }
+  while (!frames_.empty()) leave();
 }
 
 void ItemWalk::enter(SyntaxNode node) {

@@ -18,11 +18,6 @@ struct LineSpan {
   unsigned end = 0;
 };
 
-struct NamedItem {
-  std::string name;
-  LineSpan lines;
-};
-
 // The file's text, with whether all of it is valid UTF-8. Knowing that once
 // lets a node's text be checked at its two ends only: checking every node's
 // bytes again costs time in proportion to size times depth on nested code.
@@ -42,9 +37,6 @@ class SourceText {
 std::string_view node_text(const SyntaxNode& node, const SourceText& text);
 // The node's first line, trimmed, cut to 40 characters followed by "…".
 std::string node_label(const SyntaxNode& node, const SourceText& text);
-std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field,
-                                           const SourceText& text);
-std::optional<NamedItem> named_item(const SyntaxNode& node, const SourceText& text);
 LineSpan node_line_span(const SyntaxNode& node);
 // The first named child of exactly this kind; anonymous tokens are skipped.
 std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind);
@@ -107,6 +99,13 @@ class KindIndex {
   // `grammar` is null for CMake trees, whose kinds are then compared as text.
   KindIndex(const LanguageRules& rules, const TSLanguage* grammar);
   Kind lookup(const SyntaxNode& node) const;
+  // The grammar's id of a field name; none for CMake trees or a name the
+  // grammar lacks. The runtime's own lookup compares the name with every
+  // field name of the grammar at each call.
+  std::optional<TSFieldId> field_id(std::string_view field) const;
+  // Non-zero for each symbol id that some rule names or that is a compound
+  // statement: the only leaves a walk has to visit.
+  std::span<const std::uint8_t> leaf_filter() const { return leaf_filter_; }
 
  private:
   static constexpr RuleMask kCompoundStatement = RuleMask{1} << 31;
@@ -114,6 +113,8 @@ class KindIndex {
 
   const LanguageRules& rules_;
   std::vector<RuleMask> by_symbol_;
+  std::vector<std::uint8_t> leaf_filter_;
+  std::vector<std::pair<std::string_view, TSFieldId>> fields_;  // sorted by name
 };
 
 // The state of one walk: the file's text, the ancestors of the current node
@@ -121,14 +122,19 @@ class KindIndex {
 // scope stack and the record being built.
 class ItemWalk {
  public:
-  ItemWalk(std::string_view text, const LanguageRules& rules, const TSLanguage* grammar,
+  // `kinds` must index `rules`.
+  ItemWalk(std::string_view text, const LanguageRules& rules, const KindIndex& kinds,
            FileSymbols& symbols)
-      : text_(text), rules_(rules), kinds_(rules, grammar), symbols_(symbols) {}
+      : text_(text), rules_(rules), kinds_(kinds), symbols_(symbols) {}
 
-  // Visits every node below and including the cursor's, in pre-order.
-  void collect_items(SyntaxCursor& cursor);
+  // Visits every node of the tree, in pre-order.
+  void collect_items(SyntaxPreorder& preorder);
 
   const SourceText& text() const { return text_; }
+  // The child of `node` under a field name, found through the field index.
+  std::optional<SyntaxNode> child_by_field(const SyntaxNode& node, std::string_view field) const;
+  // The text of that child; none when there is no such child.
+  std::optional<std::string_view> field_text(const SyntaxNode& node, std::string_view field) const;
   const SyntaxNode& node() const { return frames_.back().node; }
   // The ancestor `up` levels above the current node (1 is the parent).
   const SyntaxNode* ancestor(std::size_t up) const;
@@ -159,7 +165,7 @@ class ItemWalk {
 
   SourceText text_;
   const LanguageRules& rules_;
-  KindIndex kinds_;
+  const KindIndex& kinds_;
   FileSymbols& symbols_;
   std::vector<Frame> frames_;
   std::size_t open_compound_statements_ = 0;  // frames of that kind, the current one included

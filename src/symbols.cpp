@@ -2,6 +2,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -83,42 +84,74 @@ struct TreeDeleter {
   void operator()(TSTree* tree) const { ts_tree_delete(tree); }
 };
 
-std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, GrammarLanguage language) {
+constexpr std::size_t kGrammarCount = static_cast<std::size_t>(GrammarLanguage::CMake) + 1;
+
+}  // namespace
+
+struct SymbolParser::State {
+  std::unique_ptr<TSParser, ParserDeleter> parser{ts_parser_new()};
+  const TSLanguage* parser_grammar = nullptr;
+  std::array<std::unique_ptr<KindIndex>, kGrammarCount> kind_indexes;
+
+  const KindIndex& kinds_for(GrammarLanguage language, const TSLanguage* grammar) {
+    auto& index = kind_indexes[static_cast<std::size_t>(language)];
+    if (!index) index = std::make_unique<KindIndex>(rules_for(language), grammar);
+    return *index;
+  }
+
+  std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, GrammarLanguage language);
+  FileSymbols parse_with_cmake_reader(std::string_view text);
+};
+
+std::optional<FileSymbols> SymbolParser::State::parse_with_tree_sitter(std::string_view text,
+                                                                       GrammarLanguage language) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  std::unique_ptr<TSParser, ParserDeleter> parser(ts_parser_new());
   const TSLanguage* grammar = tree_sitter_language(language);
-  if (!grammar || !ts_parser_set_language(parser.get(), grammar)) return std::nullopt;
+  if (!grammar || !parser) return std::nullopt;
+  if (grammar != parser_grammar) {
+    if (!ts_parser_set_language(parser.get(), grammar)) return std::nullopt;
+    parser_grammar = grammar;
+  }
   std::unique_ptr<TSTree, TreeDeleter> tree(ts_parser_parse_string(
       parser.get(), nullptr, text.data(), static_cast<std::uint32_t>(text.size())));
   if (!tree) return std::nullopt;
 
-  TSNode root = ts_tree_root_node(tree.get());
   FileSymbols symbols;
-  symbols.has_error = ts_node_has_error(root);
+  symbols.has_error = ts_node_has_error(ts_tree_root_node(tree.get()));
   {
-    SyntaxCursor cursor(root);
-    ItemWalk walk(text, rules_for(language), grammar, symbols);
-    walk.collect_items(cursor);
+    const KindIndex& kinds = kinds_for(language, grammar);
+    // Leaves no rule names cannot hold an item: the walk passes them over.
+    SyntaxPreorder preorder(*tree, kinds.leaf_filter());
+    ItemWalk walk(text, rules_for(language), kinds, symbols);
+    walk.collect_items(preorder);
   }
   finish_lines(text, symbols);
   return symbols;
 }
 
 // CMake has no installable grammar; the project's own reader gives the tree.
-FileSymbols parse_with_cmake_reader(std::string_view text) {
+FileSymbols SymbolParser::State::parse_with_cmake_reader(std::string_view text) {
   CMakeTree tree = parse_cmake(text);
   FileSymbols symbols;
   symbols.has_error = tree.root().has_error;
   {
-    SyntaxCursor cursor(tree);
-    ItemWalk walk(text, rules_for(GrammarLanguage::CMake), nullptr, symbols);
-    walk.collect_items(cursor);
+    SyntaxPreorder preorder(tree);
+    ItemWalk walk(text, rules_for(GrammarLanguage::CMake),
+                  kinds_for(GrammarLanguage::CMake, nullptr), symbols);
+    walk.collect_items(preorder);
   }
   finish_lines(text, symbols);
   return symbols;
 }
 
-}  // namespace
+SymbolParser::SymbolParser() : state_(std::make_unique<State>()) {}
+
+SymbolParser::~SymbolParser() = default;
+
+std::optional<FileSymbols> SymbolParser::parse(std::string_view text, GrammarLanguage language) {
+  if (language == GrammarLanguage::CMake) return state_->parse_with_cmake_reader(text);
+  return state_->parse_with_tree_sitter(text, language);
+}
 
 std::string_view category_name(ItemCategory category) {
   switch (category) {
@@ -143,8 +176,7 @@ std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
 }
 
 std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language) {
-  if (language == GrammarLanguage::CMake) return parse_with_cmake_reader(text);
-  return parse_with_tree_sitter(text, language);
+  return SymbolParser().parse(text, language);
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,5 +51,22 @@ struct FileSymbols {
 
 std::optional<GrammarLanguage> grammar_for_path(std::string_view path);
 std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language);
+
+// Parses file after file with one tree-sitter parser and one rule index per
+// language: a run over many files would otherwise build both anew for each.
+class SymbolParser {
+ public:
+  SymbolParser();
+  ~SymbolParser();
+  SymbolParser(const SymbolParser&) = delete;
+  SymbolParser& operator=(const SymbolParser&) = delete;
+
+  // The same as parse_symbols.
+  std::optional<FileSymbols> parse(std::string_view text, GrammarLanguage language);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace quorvane

@@ -67,42 +67,48 @@ std::optional<SyntaxNode> SyntaxNode::child_by_field(std::string_view field) con
   return SyntaxNode(child);
 }
 
-SyntaxCursor::SyntaxCursor(TSNode root) : ts_(ts_tree_cursor_new(root)) {}
-
-SyntaxCursor::SyntaxCursor(const CMakeTree& tree) : cmake_(&tree) { path_.emplace_back(0, 0); }
-
-SyntaxCursor::~SyntaxCursor() {
-  if (!cmake_) ts_tree_cursor_delete(&ts_);
+std::optional<SyntaxNode> SyntaxNode::child_by_field_id(TSFieldId field) const {
+  if (cmake_) return std::nullopt;
+  TSNode child = ts_node_child_by_field_id(ts_, field);
+  if (ts_node_is_null(child)) return std::nullopt;
+  return SyntaxNode(child);
 }
 
-SyntaxNode SyntaxCursor::node() const {
-  if (cmake_) return SyntaxNode(*cmake_, path_.back().first);
-  return SyntaxNode(ts_tree_cursor_current_node(&ts_));
+SyntaxPreorder::SyntaxPreorder(const TSTree& tree, std::span<const std::uint8_t> leaf_filter)
+    : ts_(quorvane_preorder_new(&tree, leaf_filter.empty() ? nullptr : leaf_filter.data(),
+                                static_cast<std::uint32_t>(leaf_filter.size()))) {}
+
+SyntaxPreorder::SyntaxPreorder(const CMakeTree& tree) : cmake_(&tree) {}
+
+SyntaxPreorder::~SyntaxPreorder() { quorvane_preorder_delete(ts_); }
+
+std::optional<SyntaxPreorder::Step> SyntaxPreorder::next() {
+  if (cmake_) return next_cmake();
+  TSNode node;
+  std::uint32_t depth = 0;
+  if (!quorvane_preorder_next(ts_, &node, &depth)) return std::nullopt;
+  return Step{SyntaxNode(node), depth};
 }
 
-bool SyntaxCursor::goto_first_child() {
-  if (!cmake_) return ts_tree_cursor_goto_first_child(&ts_);
-  const auto& children = cmake_->nodes[path_.back().first].children;
-  if (children.empty()) return false;
-  path_.emplace_back(children.front(), 0);
-  return true;
-}
-
-bool SyntaxCursor::goto_next_sibling() {
-  if (!cmake_) return ts_tree_cursor_goto_next_sibling(&ts_);
-  if (path_.size() < 2) return false;
-  const auto& siblings = cmake_->nodes[path_[path_.size() - 2].first].children;
-  std::uint32_t next = path_.back().second + 1;
-  if (next >= siblings.size()) return false;
-  path_.back() = {siblings[next], next};
-  return true;
-}
-
-bool SyntaxCursor::goto_parent() {
-  if (!cmake_) return ts_tree_cursor_goto_parent(&ts_);
-  if (path_.size() < 2) return false;
-  path_.pop_back();
-  return true;
+std::optional<SyntaxPreorder::Step> SyntaxPreorder::next_cmake() {
+  if (!started_) {
+    started_ = true;
+    path_.emplace_back(0, 0);
+    return Step{SyntaxNode(*cmake_, 0), 0};
+  }
+  while (!path_.empty()) {
+    auto& [index, next_child] = path_.back();
+    const auto& children = cmake_->nodes[index].children;
+    if (next_child == children.size()) {
+      path_.pop_back();
+      continue;
+    }
+    std::uint32_t child = children[next_child++];
+    std::size_t depth = path_.size();
+    path_.emplace_back(child, 0);
+    return Step{SyntaxNode(*cmake_, child), depth};
+  }
+  return std::nullopt;
 }
 
 }  // namespace quorvane

@@ -4,13 +4,16 @@
 
 #include <tree_sitter/api.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cmake_syntax.h"
+#include "ts_preorder.h"
 
 namespace quorvane {
 
@@ -40,6 +43,7 @@ class SyntaxNode {
   std::vector<SyntaxNode> children() const;
   // The child under a field name; CMake trees have no fields.
   std::optional<SyntaxNode> child_by_field(std::string_view field) const;
+  std::optional<SyntaxNode> child_by_field_id(TSFieldId field) const;
 
  private:
   const CMakeNode& cmake_node() const { return cmake_->nodes[index_]; }
@@ -49,26 +53,34 @@ class SyntaxNode {
   std::uint32_t index_ = 0;
 };
 
-// Steps through a tree in constant time per step, so that a walk needs no
-// recursion however deep the tree is.
-class SyntaxCursor {
+// Visits every node of a tree in pre-order, each with the number of its
+// ancestors, in constant time per node, so that a walk needs no recursion
+// however deep the tree is.
+class SyntaxPreorder {
  public:
-  explicit SyntaxCursor(TSNode root);
-  explicit SyntaxCursor(const CMakeTree& tree);
-  ~SyntaxCursor();
-  SyntaxCursor(const SyntaxCursor&) = delete;
-  SyntaxCursor& operator=(const SyntaxCursor&) = delete;
+  // Leaves whose symbol `leaf_filter` leaves at zero are passed over (see
+  // quorvane_preorder_new); an empty filter keeps every node.
+  SyntaxPreorder(const TSTree& tree, std::span<const std::uint8_t> leaf_filter);
+  explicit SyntaxPreorder(const CMakeTree& tree);
+  ~SyntaxPreorder();
+  SyntaxPreorder(const SyntaxPreorder&) = delete;
+  SyntaxPreorder& operator=(const SyntaxPreorder&) = delete;
 
-  SyntaxNode node() const;
-  bool goto_first_child();
-  bool goto_next_sibling();
-  bool goto_parent();
+  struct Step {
+    SyntaxNode node;
+    std::size_t depth = 0;  // the root's is 0
+  };
+  std::optional<Step> next();
 
  private:
-  TSTreeCursor ts_{};
+  std::optional<Step> next_cmake();
+
+  QuorvanePreorder* ts_ = nullptr;
   const CMakeTree* cmake_ = nullptr;
-  // For CMake trees: (node index, position among its parent's children), root first.
+  // For CMake trees: (node index, next child to visit) of the nodes whose
+  // children are being visited, root first.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> path_;
+  bool started_ = false;
 };
 
 }  // namespace quorvane
