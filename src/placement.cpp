@@ -153,7 +153,7 @@ std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned lin
   }
   const Item* chosen = choose_item(enclosing, following);
   if (!chosen) return std::nullopt;
-  return AttachedItem{chosen->name, chosen->start_line, chosen->category};
+  return AttachedItem{item_name(symbols, *chosen), chosen->start_line, chosen->category};
 }
 
 bool in_comment_header(const FileSymbols& symbols, unsigned line) {

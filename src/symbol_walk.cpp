@@ -190,11 +190,11 @@ void ItemWalk::apply(const ItemRule& rule, std::string name) {
       push_item(symbols_, std::move(name), lines, rule.category);
       return;
     case RuleAction::ScopedItem:
-      push_scoped_item(rules_.separator, std::move(name), lines, rule.category);
+      push_scoped_item(std::move(name), lines, rule.category);
       return;
     case RuleAction::ImplBlock: {
-      std::string item_name = "impl " + name;
-      add_scope_item(std::move(item_name), std::move(name), lines, rule.category);
+      Item item{"impl " + name, lines.start, lines.end, true, rule.category};
+      add_scope_item(std::move(item), std::move(name));
       return;
     }
     case RuleAction::Trivia:
@@ -202,22 +202,19 @@ void ItemWalk::apply(const ItemRule& rule, std::string name) {
   }
 }
 
-void ItemWalk::push_scoped_item(std::string_view separator, std::string name, LineSpan lines,
-                                ItemCategory category) {
-  std::string qualified;
-  for (const std::string& scope : scopes_) {
-    qualified += scope;
-    qualified += separator;
-  }
-  qualified += name;
-  add_scope_item(std::move(qualified), std::move(name), lines, category);
+void ItemWalk::push_scoped_item(std::string name, LineSpan lines, ItemCategory category) {
+  std::string scope = name;
+  add_scope_item(Item{std::move(name), lines.start, lines.end, true, category, innermost_scope()},
+                 std::move(scope));
 }
 
-void ItemWalk::add_scope_item(std::string item_name, std::string scope, LineSpan lines,
-                              ItemCategory category) {
-  symbols_.items.push_back(Item{std::move(item_name), lines.start, lines.end, true, category});
-  scopes_.push_back(std::move(scope));
+void ItemWalk::add_scope_item(Item item, std::string scope) {
+  symbols_.items.push_back(std::move(item));
+  symbols_.scopes.push_back(ScopeName{std::move(scope), innermost_scope()});
+  scopes_.push_back(static_cast<std::uint32_t>(symbols_.scopes.size() - 1));
   frames_.back().pushed_scope = true;
 }
+
+std::uint32_t ItemWalk::innermost_scope() const { return scopes_.empty() ? kNoScope : scopes_.back(); }
 
 }  // namespace quorvane

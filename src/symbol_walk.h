@@ -125,7 +125,9 @@ class ItemWalk {
   // `kinds` must index `rules`.
   ItemWalk(std::string_view text, const LanguageRules& rules, const KindIndex& kinds,
            FileSymbols& symbols)
-      : text_(text), rules_(rules), kinds_(kinds), symbols_(symbols) {}
+      : text_(text), rules_(rules), kinds_(kinds), symbols_(symbols) {
+    symbols_.separator = rules.separator;
+  }
 
   // Visits every node of the tree, in pre-order.
   void collect_items(SyntaxPreorder& preorder);
@@ -158,10 +160,9 @@ class ItemWalk {
   void apply(const ItemRule& rule, std::string name);
   // Adds an item under the qualified form of `name` and opens `name` as a
   // scope for the current node's subtree.
-  void push_scoped_item(std::string_view separator, std::string name, LineSpan lines,
-                        ItemCategory category);
-  void add_scope_item(std::string item_name, std::string scope, LineSpan lines,
-                      ItemCategory category);
+  void push_scoped_item(std::string name, LineSpan lines, ItemCategory category);
+  void add_scope_item(Item item, std::string scope);
+  std::uint32_t innermost_scope() const;
 
   SourceText text_;
   const LanguageRules& rules_;
@@ -169,7 +170,7 @@ class ItemWalk {
   FileSymbols& symbols_;
   std::vector<Frame> frames_;
   std::size_t open_compound_statements_ = 0;  // frames of that kind, the current one included
-  std::vector<std::string> scopes_;
+  std::vector<std::uint32_t> scopes_;  // FileSymbols::scopes entries, innermost last
 };
 
 }  // namespace quorvane

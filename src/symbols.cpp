@@ -163,6 +163,19 @@ std::string_view category_name(ItemCategory category) {
   return "statement";
 }
 
+std::string item_name(const FileSymbols& symbols, const Item& item) {
+  std::vector<const std::string*> parts{&item.name};
+  for (std::uint32_t at = item.qualifier; at < symbols.scopes.size(); at = symbols.scopes[at].parent) {
+    parts.push_back(&symbols.scopes[at].name);
+  }
+  std::string name;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (part != parts.rbegin()) name += symbols.separator;
+    name += **part;
+  }
+  return name;
+}
+
 std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
   std::size_t slash = path.rfind('/');
   std::string_view file_name = slash == std::string_view::npos ? path : path.substr(slash + 1);

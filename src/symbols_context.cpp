@@ -35,7 +35,7 @@ std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned
     chosen = following;
   }
   if (!chosen) return std::nullopt;
-  return chosen->name;
+  return item_name(symbols, *chosen);
 }
 
 void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root) {

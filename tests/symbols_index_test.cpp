@@ -129,7 +129,7 @@ TEST(SymbolsIndex, SyntaxErrorsKeepTheWellFormedItems) {
   ASSERT_TRUE(symbols);
   EXPECT_TRUE(symbols->has_error);
   ASSERT_FALSE(symbols->items.empty());
-  EXPECT_EQ(describe(symbols->items[0]), "ok L1-2 function scoped");
+  EXPECT_EQ(describe(*symbols, symbols->items[0]), "ok L1-2 function scoped");
 }
 
 TEST(SymbolsIndex, MillionTermExpressionIsIndexedWithoutRecursion) {
@@ -140,8 +140,25 @@ TEST(SymbolsIndex, MillionTermExpressionIsIndexedWithoutRecursion) {
   auto symbols = parse_symbols(source, GrammarLanguage::Python);
   ASSERT_TRUE(symbols);
   EXPECT_FALSE(symbols->has_error);
-  EXPECT_EQ(describe(symbols->items),
+  EXPECT_EQ(describe(*symbols),
             (std::vector<std::string>{"x L1-1 value declaration", "y L2-2 value declaration"}));
+}
+
+TEST(SymbolsIndex, DeeplyNestedScopesKeepTheirFullNames) {
+  // Each item stores only its own part of the name: written out in full for
+  // every item, 20,000 nested scopes would take about a gigabyte.
+  constexpr int kDepth = 20'000;
+  std::string source;
+  for (int i = 0; i < kDepth; ++i) source += "namespace n" + std::to_string(i) + " {\n";
+  source += "void f() {}\n";
+  for (int i = 0; i < kDepth; ++i) source += "}\n";
+  auto symbols = parse_symbols(source, GrammarLanguage::Cpp);
+  ASSERT_TRUE(symbols);
+  ASSERT_EQ(symbols->items.size(), static_cast<std::size_t>(kDepth + 1));
+  std::string expected;
+  for (int i = 0; i < kDepth; ++i) expected += "n" + std::to_string(i) + "::";
+  EXPECT_EQ(item_name(*symbols, symbols->items.back()), expected + "f");
+  EXPECT_EQ(item_name(*symbols, symbols->items[1]), "n0::n1");
 }
 
 }  // namespace

@@ -15,14 +15,14 @@
 namespace quorvane::testing {
 
 // "name L<start>-<end> <category>", with " scoped" appended for scoped items.
-inline std::string describe(const Item& item) {
-  return fmt::format("{} L{}-{} {}{}", item.name, item.start_line, item.end_line,
+inline std::string describe(const FileSymbols& symbols, const Item& item) {
+  return fmt::format("{} L{}-{} {}{}", item_name(symbols, item), item.start_line, item.end_line,
                      category_name(item.category), item.scoped ? " scoped" : "");
 }
 
-inline std::vector<std::string> describe(const std::vector<Item>& items) {
+inline std::vector<std::string> describe(const FileSymbols& symbols) {
   std::vector<std::string> out;
-  for (const Item& item : items) out.push_back(describe(item));
+  for (const Item& item : symbols.items) out.push_back(describe(symbols, item));
   return out;
 }
 
@@ -39,7 +39,7 @@ inline void expect_index(GrammarLanguage language, const IndexCase& c) {
   SCOPED_TRACE(c.label);
   auto symbols = parse_symbols(c.source, language);
   ASSERT_TRUE(symbols.has_value());
-  EXPECT_EQ(describe(symbols->items), c.items);
+  EXPECT_EQ(describe(*symbols), c.items);
   EXPECT_EQ(symbols->trivia_lines, c.trivia);
   EXPECT_EQ(symbols->first_code_line, c.first_code_line);
   EXPECT_EQ(symbols->has_error, c.has_error);
