@@ -1,5 +1,6 @@
 // Any bytes as a source file for every grammar: the code item index is built
-// or refused, never a crash; items have sane line ranges.
+// or refused, never a crash; items have sane line ranges and names that can
+// be written out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!symbols) return 0;
   for (const auto& item : symbols->items) {
     if (item.start_line == 0 || item.end_line < item.start_line) std::abort();
+    if (item.qualifier != quorvane::kNoScope && item.qualifier >= symbols->scopes.size()) std::abort();
+    (void)quorvane::item_name(*symbols, item);
   }
   return 0;
 }
