@@ -8,7 +8,8 @@
 #              BUILD=DIR to use the binaries already built in DIR instead of
 #              building build-release/ (DIR must hold quorvane and bench/parse_only).
 #
-# Figures, each the median of RUNS warm runs:
+# Figures, each the median of RUNS warm runs (the commands compared with one
+# another are timed in turns, one run of each per round):
 #   - `quorvane list` with placement off against `rg -j1` counting tag-shaped
 #     tokens over the same files (the floor for reading every file);
 #   - the extra time of `list` with placement on against bench/parse_only
@@ -48,13 +49,13 @@ fi
 # A tag-shaped token: a lower-case word, an arrow, anything up to "]".
 tag_pattern='\[[a-z][a-z0-9_-]*->[^\[\]]*\]'
 
-measure() {  # measure DIR COMMAND... -> "median min max rss_kib status"
+measure() {  # measure DIR COMMAND... -> "median_wall median_cpu min_wall rss_kib status"
   local dir=$1
   shift
   python3 bench/measure.py "$runs" "$dir" -- "$@"
 }
 
-set_placement() {  # set_placement DIR on|off
+set_placement() {  # set_placement DIR on|off (sed -i writes a new file: a hard link breaks)
   sed -i "s/^enforce = '[a-z]*'/enforce = '$2'/" "$1/quorvane.toml"
 }
 
@@ -84,13 +85,20 @@ ratio_row() { printf '  %-34s %9s %9s  %s\n' "$1" "$2" "$3" "${4:-}"; }
 
 compare_floors() {  # compare_floors DIR LABEL TAGGED_LIST
   local dir=$1 label=$2 tagged=$3
+  # A second tree of hard links with placement on, so that the four commands
+  # can be timed in turns (see measure.py).
+  local on_dir=$dir-on
+  cp -al "$dir" "$on_dir"
   set_placement "$dir" off
+  set_placement "$on_dir" on
   local off rg on po
-  off=$(measure "$dir" "$bin" list)
-  rg=$(measure "$dir" rg -j1 --no-ignore --count-matches "$tag_pattern")
+  { read -r off; read -r rg; read -r on; read -r po; } < <(python3 bench/measure.py "$runs" \
+    "$dir" -- "$bin" list ::: \
+    "$dir" -- rg -j1 --no-ignore --count-matches "$tag_pattern" ::: \
+    "$on_dir" -- "$bin" list ::: \
+    "$dir" -- "$parse_only" . "$tagged")
+  rm -rf "$on_dir"
   set_placement "$dir" on
-  on=$(measure "$dir" "$bin" list)
-  po=$(measure "$dir" "$parse_only" . "$tagged")
   local extra_wall extra_cpu
   extra_wall=$(diff_of "$(field "$on" 1)" "$(field "$off" 1)")
   extra_cpu=$(diff_of "$(field "$on" 2)" "$(field "$off" 2)")
