@@ -72,11 +72,9 @@ KindIndex::KindIndex(const LanguageRules& rules, const TSLanguage* grammar) : ru
   // Every id, aliases included: several ids may carry one name.
   std::uint32_t count = ts_language_symbol_count(grammar);
   by_symbol_.resize(count);
-  leaf_filter_.resize(count);
   for (std::uint32_t symbol = 0; symbol < count; ++symbol) {
     const char* name = ts_language_symbol_name(grammar, static_cast<TSSymbol>(symbol));
     if (name) by_symbol_[symbol] = entry_for_kind(name);
-    leaf_filter_[symbol] = by_symbol_[symbol] != 0 ? 1 : 0;
   }
   std::uint32_t field_count = ts_language_field_count(grammar);
   for (std::uint32_t id = 1; id <= field_count; ++id) {
@@ -113,8 +111,10 @@ KindIndex::Kind KindIndex::lookup(const SyntaxNode& node) const {
 
 std::optional<SyntaxNode> ItemWalk::child_by_field(const SyntaxNode& node,
                                                    std::string_view field) const {
-  if (auto id = kinds_.field_id(field)) return node.child_by_field_id(*id);
-  return node.child_by_field(field);
+  // A name the grammar lacks, or any name in a CMake tree, has no child.
+  auto id = kinds_.field_id(field);
+  if (!id) return std::nullopt;
+  return node.child_by_field_id(*id);
 }
 
 std::optional<std::string_view> ItemWalk::field_text(const SyntaxNode& node,

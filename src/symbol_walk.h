@@ -103,9 +103,9 @@ class KindIndex {
   // grammar lacks. The runtime's own lookup compares the name with every
   // field name of the grammar at each call.
   std::optional<TSFieldId> field_id(std::string_view field) const;
-  // Non-zero for each symbol id that some rule names or that is a compound
+  // Per symbol id, non-zero when some rule names it or it is a compound
   // statement: the only leaves a walk has to visit.
-  std::span<const std::uint8_t> leaf_filter() const { return leaf_filter_; }
+  std::span<const RuleMask> leaf_filter() const { return by_symbol_; }
 
  private:
   static constexpr RuleMask kCompoundStatement = RuleMask{1} << 31;
@@ -113,7 +113,6 @@ class KindIndex {
 
   const LanguageRules& rules_;
   std::vector<RuleMask> by_symbol_;
-  std::vector<std::uint8_t> leaf_filter_;
   std::vector<std::pair<std::string_view, TSFieldId>> fields_;  // sorted by name
 };
 

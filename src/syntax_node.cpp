@@ -60,13 +60,6 @@ std::vector<SyntaxNode> SyntaxNode::children() const {
   return out;
 }
 
-std::optional<SyntaxNode> SyntaxNode::child_by_field(std::string_view field) const {
-  if (cmake_) return std::nullopt;
-  TSNode child = ts_node_child_by_field_name(ts_, field.data(), static_cast<std::uint32_t>(field.size()));
-  if (ts_node_is_null(child)) return std::nullopt;
-  return SyntaxNode(child);
-}
-
 std::optional<SyntaxNode> SyntaxNode::child_by_field_id(TSFieldId field) const {
   if (cmake_) return std::nullopt;
   TSNode child = ts_node_child_by_field_id(ts_, field);
@@ -74,7 +67,7 @@ std::optional<SyntaxNode> SyntaxNode::child_by_field_id(TSFieldId field) const {
   return SyntaxNode(child);
 }
 
-SyntaxPreorder::SyntaxPreorder(const TSTree& tree, std::span<const std::uint8_t> leaf_filter)
+SyntaxPreorder::SyntaxPreorder(const TSTree& tree, std::span<const std::uint32_t> leaf_filter)
     : ts_(quorvane_preorder_new(&tree, leaf_filter.empty() ? nullptr : leaf_filter.data(),
                                 static_cast<std::uint32_t>(leaf_filter.size()))) {}
 

@@ -41,8 +41,8 @@ class SyntaxNode {
 
   // All children, named and anonymous, in source order.
   std::vector<SyntaxNode> children() const;
-  // The child under a field name; CMake trees have no fields.
-  std::optional<SyntaxNode> child_by_field(std::string_view field) const;
+  // The child under a field (by the grammar's field id); CMake trees have no
+  // fields.
   std::optional<SyntaxNode> child_by_field_id(TSFieldId field) const;
 
  private:
@@ -60,7 +60,7 @@ class SyntaxPreorder {
  public:
   // Leaves whose symbol `leaf_filter` leaves at zero are passed over (see
   // quorvane_preorder_new); an empty filter keeps every node.
-  SyntaxPreorder(const TSTree& tree, std::span<const std::uint8_t> leaf_filter);
+  SyntaxPreorder(const TSTree& tree, std::span<const std::uint32_t> leaf_filter);
   explicit SyntaxPreorder(const CMakeTree& tree);
   ~SyntaxPreorder();
   SyntaxPreorder(const SyntaxPreorder&) = delete;

@@ -19,14 +19,14 @@ typedef struct {
 
 struct QuorvanePreorder {
   const TSTree *tree;
-  const uint8_t *leaf_filter;
+  const uint32_t *leaf_filter;
   uint32_t filter_size;
   Array(Frame) stack;
   uint32_t visible_frames;
   bool started;
 };
 
-QuorvanePreorder *quorvane_preorder_new(const TSTree *tree, const uint8_t *leaf_filter,
+QuorvanePreorder *quorvane_preorder_new(const TSTree *tree, const uint32_t *leaf_filter,
                                         uint32_t filter_size) {
   QuorvanePreorder *self = ts_calloc(1, sizeof(QuorvanePreorder));
   self->tree = tree;

@@ -28,7 +28,7 @@ typedef struct QuorvanePreorder QuorvanePreorder;
  * when `leaf_filter[symbol]` is non-zero for its symbol as ts_node_symbol gives
  * it (symbols from `filter_size` on count as zero); null visits every leaf.
  * The filter must outlive the walk. */
-QuorvanePreorder *quorvane_preorder_new(const TSTree *tree, const uint8_t *leaf_filter,
+QuorvanePreorder *quorvane_preorder_new(const TSTree *tree, const uint32_t *leaf_filter,
                                         uint32_t filter_size);
 void quorvane_preorder_delete(QuorvanePreorder *self);
 

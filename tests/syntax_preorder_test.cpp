@@ -62,7 +62,7 @@ std::vector<Visit> cursor_visits(const TSTree& tree) {
   }
 }
 
-std::vector<Visit> preorder_visits(const TSTree& tree, std::span<const std::uint8_t> filter) {
+std::vector<Visit> preorder_visits(const TSTree& tree, std::span<const std::uint32_t> filter) {
   std::vector<Visit> out;
   SyntaxPreorder preorder(tree, filter);
   while (auto step = preorder.next()) {
@@ -147,7 +147,7 @@ TEST(SyntaxPreorder, LeafFilterPassesOverOnlyUnlistedLeaves) {
     auto tree = parse(source.language, source.text);
     ASSERT_TRUE(tree);
     // Keep the leaves of every other symbol id, so that both outcomes occur.
-    std::vector<std::uint8_t> filter(ts_language_symbol_count(tree_sitter_language(source.language)));
+    std::vector<std::uint32_t> filter(ts_language_symbol_count(tree_sitter_language(source.language)));
     for (std::size_t symbol = 0; symbol < filter.size(); symbol += 2) filter[symbol] = 1;
 
     std::vector<Visit> expected;
