@@ -286,7 +286,7 @@ class Dimension:
         self.tree = tree            # the tree builder (shared trees are built once)
         self.argv = argv            # n -> quorvane's arguments
         self.sizes = sizes
-        self.quadratic = quadratic  # in the table of quadratic costs
+        self.quadratic = quadratic  # grew with the square of n when this run was written
         # What growth is judged against: n, or the input bytes where the input
         # grows faster than n (indentation), or the output bytes where the
         # output does by design.

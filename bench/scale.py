@@ -338,6 +338,8 @@ def table(rows, cap, floor_kib):
         ran = [(b, r) for _, b, r in row.points if r is not None]
         b, r = ran[-1]
         per_input = f"{max(r.rss_kib - floor_kib, 0) * 1024 / b:.1f}"
+        if row.dimension.per == "output":
+            per_input = "-"  # against the output, below
         label = row.dimension.what + {"n": "", "input": " (per x10 input bytes)",
                                       "output": " (per x10 output bytes)"}[row.dimension.per]
         lines.append(f"| {label} | {sizes} | {times} | {steps} | {rss} | {memory} | {inputs} | "
