@@ -10,13 +10,14 @@ Result<ProcessOutput> run_git(const std::filesystem::path& root,
 }
 
 std::string git_message(std::string_view standard_error) {
-  constexpr std::string_view kUsage = "usage: ";
-  std::size_t usage = standard_error.starts_with(kUsage) ? 0 : standard_error.find("\nusage: ");
+  const std::size_t usage =
+      standard_error.starts_with("usage: ") ? 0 : standard_error.find("\nusage: ");
   if (usage == std::string_view::npos) return std::string(standard_error);
+  // Keep the line end before the summary, as git's own message has one.
   if (usage > 0) return std::string(standard_error.substr(0, usage + 1));
   const std::size_t line_end = standard_error.find('\n');
-  return std::string(
-      standard_error.substr(0, line_end == std::string_view::npos ? line_end : line_end + 1));
+  if (line_end == std::string_view::npos) return std::string(standard_error);
+  return std::string(standard_error.substr(0, line_end + 1));
 }
 
 }  // namespace quorvane

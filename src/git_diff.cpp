@@ -407,10 +407,19 @@ Result<std::string> git_diff_patch(const std::filesystem::path& root,
   // submodule's work tree is dirty would make git rewrite the submodule's
   // index.
   const std::string command = comparison.target ? "diff-tree" : "diff-index";
-  std::vector<std::string> arguments = {
-      command,           "-p",           "-M",          "--unified=0",     "--no-color",
-      "--no-ext-diff",   "--no-textconv", "--no-relative", "--src-prefix=a/", "--dst-prefix=b/",
-      "--ignore-submodules=all", "--end-of-options", comparison.base};
+  std::vector<std::string> arguments = {command,
+                                        "-p",
+                                        "-M",
+                                        "--unified=0",
+                                        "--no-color",
+                                        "--no-ext-diff",
+                                        "--no-textconv",
+                                        "--no-relative",
+                                        "--src-prefix=a/",
+                                        "--dst-prefix=b/",
+                                        "--ignore-submodules=all",
+                                        "--end-of-options",
+                                        comparison.base};
   if (comparison.target) arguments.push_back(*comparison.target);
   auto git = run_git_text(root, arguments);
   if (!git) return Error{fmt::format("git {}: {}", command, git.error())};

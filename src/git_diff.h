@@ -1,4 +1,5 @@
-// Comparing the working tree with a git revision: changed lines and changed
+// Comparing with a git revision, as "git diff REF" does (the working tree
+// with one commit, or the two commits of a range): changed lines and changed
 // requirement ids.
 #pragma once
 
