@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
-#include "process.h"
+#include "git_command.h"
 #include "unicode.h"
 
 namespace quorvane {
@@ -27,15 +27,15 @@ constexpr std::string_view kHeaderPrefixes[] = {
 
 struct GitOutput {
   bool success = false;
+  std::optional<int> status;  // absent when a signal ended git
   std::string out;
   std::string err;
 };
 
-// git always runs from the repository root through -C, with the user's own
-// environment; its output is read as UTF-8 with bad sequences replaced.
-Result<GitOutput> run_git(const std::filesystem::path& root, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"-C", root.string()});
-  auto output = run_process("git", arguments);
+// git's output is read as UTF-8 with bad sequences replaced.
+Result<GitOutput> run_git_text(const std::filesystem::path& root,
+                               const std::vector<std::string>& arguments) {
+  auto output = run_git(root, arguments);
   if (!output) {
     // Each caller names the git command itself, so only the system's text of
     // a start failure goes into its message.
@@ -44,7 +44,7 @@ Result<GitOutput> run_git(const std::filesystem::path& root, std::vector<std::st
     if (text.starts_with(kStartFailure)) text.erase(0, kStartFailure.size());
     return Error{std::move(text)};
   }
-  return GitOutput{output->success(), to_valid_utf8(output->stdout_text),
+  return GitOutput{output->success(), output->exit_code, to_valid_utf8(output->stdout_text),
                    to_valid_utf8(output->stderr_text)};
 }
 
@@ -308,26 +308,132 @@ ChangedLines parse_unified_diff(std::string_view diff) {
 }
 
 Result<std::string> git_show_prefix(const std::filesystem::path& root) {
-  auto git = run_git(root, {"rev-parse", "--show-prefix"});
+  auto git = run_git_text(root, {"rev-parse", "--show-prefix"});
   if (!git) return Error{fmt::format("git rev-parse --show-prefix: {}", git.error())};
-  if (!git->success) return Error{fmt::format("git rev-parse --show-prefix failed: {}", git->err)};
+  if (!git->success) {
+    return Error{fmt::format("git rev-parse --show-prefix failed: {}", git_message(git->err))};
+  }
   return std::string(trim_white_space(git->out));
+}
+
+namespace {
+
+// The two sides of "A..B" or "A...B", split where git splits them: at the
+// first "..", an empty side standing for HEAD.
+struct RangeText {
+  std::string left;
+  std::string right;
+  bool symmetric = false;
+};
+
+std::optional<RangeText> split_range(std::string_view revision) {
+  const std::size_t dots = revision.find("..");
+  if (dots == std::string_view::npos) return std::nullopt;
+  const bool symmetric = revision.substr(dots + 2).starts_with('.');
+  const std::string_view left = revision.substr(0, dots);
+  const std::string_view right = revision.substr(dots + (symmetric ? 3 : 2));
+  return RangeText{std::string(left.empty() ? "HEAD" : left),
+                   std::string(right.empty() ? "HEAD" : right), symmetric};
+}
+
+// The id of the commit that `name` stands for (a tag is followed to its
+// commit). A name that is not a commit fails with a message that quotes the
+// whole --changed-since value and the part of it at fault.
+Result<std::string> commit_id(const std::filesystem::path& root, std::string_view revision,
+                              std::string_view name) {
+  const std::string object = fmt::format("{}^{{commit}}", name);
+  // --end-of-options keeps a name that begins with "-" from being read as an
+  // option.
+  auto git = run_git_text(root, {"rev-parse", "--verify", "--quiet", "--end-of-options", object});
+  if (!git) return Error{fmt::format("git rev-parse --verify {}: {}", object, git.error())};
+  if (git->success) return std::string(trim_white_space(git->out));
+  // With --quiet a name that resolves to no commit ends with status 1, or
+  // with nothing said; anything else is a failure of git itself (no
+  // repository, say).
+  if (git->status != 1 && !git->err.empty()) {
+    return Error{fmt::format("git rev-parse --verify {} failed: {}", object, git_message(git->err))};
+  }
+  if (name == revision) {
+    return Error{fmt::format("invalid argument: --changed-since '{}' does not name a commit",
+                             revision)};
+  }
+  return Error{fmt::format("invalid argument: --changed-since '{}': '{}' does not name a commit",
+                           revision, name)};
+}
+
+// The commit "A...B" compares B with: the first merge base of A and B, the
+// one git diff takes too.
+Result<std::string> merge_base(const std::filesystem::path& root, std::string_view revision,
+                               const RangeText& range, const std::string& left,
+                               const std::string& right) {
+  auto git = run_git_text(root, {"merge-base", "--end-of-options", left, right});
+  if (!git) return Error{fmt::format("git merge-base: {}", git.error())};
+  if (git->success) return std::string(trim_white_space(git->out));
+  if (!git->err.empty()) {
+    return Error{fmt::format("git merge-base failed: {}", git_message(git->err))};
+  }
+  return Error{fmt::format("invalid argument: --changed-since '{}': '{}' and '{}' have no merge base",
+                           revision, range.left, range.right)};
+}
+
+}  // namespace
+
+Result<Comparison> resolve_comparison(const std::filesystem::path& root,
+                                      std::string_view revision) {
+  const std::optional<RangeText> range = split_range(revision);
+  if (!range) {
+    auto commit = commit_id(root, revision, revision);
+    if (!commit) return std::move(commit).take_error();
+    return Comparison{std::move(*commit), std::nullopt};
+  }
+  auto left = commit_id(root, revision, range->left);
+  if (!left) return std::move(left).take_error();
+  auto right = commit_id(root, revision, range->right);
+  if (!right) return std::move(right).take_error();
+  if (!range->symmetric) return Comparison{std::move(*left), std::move(*right)};
+  auto base = merge_base(root, revision, *range, *left, *right);
+  if (!base) return std::move(base).take_error();
+  return Comparison{std::move(*base), std::move(*right)};
+}
+
+Result<std::string> git_diff_patch(const std::filesystem::path& root,
+                                   const Comparison& comparison) {
+  // diff-index and diff-tree print the patch that "git diff" prints, but
+  // diff-index never rewrites .git/index to refresh its stat cache. The
+  // options pin the form the parser reads (the files' own lines, paths from
+  // the top of the work tree, "b/" before them) and rename detection,
+  // whatever the user's configuration and attributes say. Submodules are
+  // left out: their files are not this repository's, and asking whether a
+  // submodule's work tree is dirty would make git rewrite the submodule's
+  // index.
+  const std::string command = comparison.target ? "diff-tree" : "diff-index";
+  std::vector<std::string> arguments = {command,
+                                        "-p",
+                                        "-M",
+                                        "--unified=0",
+                                        "--no-color",
+                                        "--no-ext-diff",
+                                        "--no-textconv",
+                                        "--no-relative",
+                                        "--src-prefix=a/",
+                                        "--dst-prefix=b/",
+                                        "--ignore-submodules=all",
+                                        "--end-of-options",
+                                        comparison.base};
+  if (comparison.target) arguments.push_back(*comparison.target);
+  auto git = run_git_text(root, arguments);
+  if (!git) return Error{fmt::format("git {}: {}", command, git.error())};
+  if (!git->success) return Error{fmt::format("git {} failed: {}", command, git_message(git->err))};
+  return std::move(git->out);
 }
 
 Result<ChangedLines> changed_lines_since(const std::filesystem::path& root,
                                          std::string_view revision) {
-  // --end-of-options keeps a revision that begins with "-" from being read as
-  // an option; the other options pin the form the parser reads (the files'
-  // own lines, paths from the top of the work tree, "b/" before them),
-  // whatever the user's git configuration and attributes say. diff-index
-  // prints the same patch as "git diff REF" but never rewrites .git/index to
-  // refresh its stat cache, so a run changes no file.
-  auto git = run_git(root, {"diff-index", "-p", "--unified=0", "--no-color", "--no-ext-diff",
-                            "--no-textconv", "--no-relative", "--src-prefix=a/",
-                            "--dst-prefix=b/", "--end-of-options", std::string(revision)});
-  if (!git) return Error{fmt::format("git diff: {}", git.error())};
-  if (!git->success) return Error{fmt::format("git diff failed: {}", git->err)};
-  ChangedLines parsed = parse_unified_diff(git->out);
+  auto comparison = resolve_comparison(root, revision);
+  if (!comparison) return std::move(comparison).take_error();
+  auto patch = git_diff_patch(root, *comparison);
+  if (!patch) return std::move(patch).take_error();
+  ChangedLines parsed = parse_unified_diff(*patch);
 
   auto prefix = git_show_prefix(root);
   if (!prefix) return std::move(prefix).take_error();
@@ -343,13 +449,13 @@ Result<std::optional<std::string>> git_show_file(const std::filesystem::path& ro
                                                  std::string_view revision,
                                                  std::string_view path) {
   const std::string object = fmt::format("{}:./{}", revision, path);
-  auto git = run_git(root, {"show", "--end-of-options", object});
+  auto git = run_git_text(root, {"show", "--end-of-options", object});
   if (!git) return Error{fmt::format("git show {}: {}", object, git.error())};
   if (git->success) return std::optional<std::string>(std::move(git->out));
   for (std::string_view text : kNotFoundTexts) {
     if (git->err.find(text) != std::string::npos) return std::optional<std::string>();
   }
-  return Error{fmt::format("git show {}: {}", object, git->err)};
+  return Error{fmt::format("git show {}: {}", object, git_message(git->err))};
 }
 
 Result<ChangedIds> changed_requirement_ids_since(const std::filesystem::path& root,
@@ -359,7 +465,11 @@ Result<ChangedIds> changed_requirement_ids_since(const std::filesystem::path& ro
   auto current = parse_requirement_titles(*text);
   if (!current) return std::move(current).take_error();
 
-  auto old_text = git_show_file(root, revision, kManifestFile);
+  // The earlier manifest is the one at the commit the comparison starts
+  // from: the revision itself, A of "A..B", the merge base of "A...B".
+  auto comparison = resolve_comparison(root, revision);
+  if (!comparison) return std::move(comparison).take_error();
+  auto old_text = git_show_file(root, comparison->base, kManifestFile);
   if (!old_text) return std::move(old_text).take_error();
   TitleMap old_titles;
   if (*old_text) {

@@ -1,4 +1,5 @@
-// Comparing the working tree with a git revision: changed lines and changed
+// Comparing with a git revision, as "git diff REF" does (the working tree
+// with one commit, or the two commits of a range): changed lines and changed
 // requirement ids.
 #pragma once
 
@@ -35,6 +36,21 @@ Result<std::string> git_show_prefix(const std::filesystem::path& root);
 
 // Keyed by the paths as they stand in the diff; never fails.
 ChangedLines parse_unified_diff(std::string_view diff);
+
+// The commits that "git diff REVISION" compares: one commit with the working
+// tree, or for a range two commits' trees ("A..B": A and B; "A...B": the
+// merge base of A and B, and B). Each side must name a commit.
+struct Comparison {
+  std::string base;
+  std::optional<std::string> target;  // the working tree when absent
+};
+
+Result<Comparison> resolve_comparison(const std::filesystem::path& root,
+                                      std::string_view revision);
+
+// The patch "git diff -M" prints for the comparison, without context lines.
+Result<std::string> git_diff_patch(const std::filesystem::path& root,
+                                   const Comparison& comparison);
 
 Result<ChangedLines> changed_lines_since(const std::filesystem::path& root,
                                          std::string_view revision);

@@ -7,9 +7,9 @@
 #include <memory>
 #include <unordered_set>
 
+#include "git_command.h"
 #include "glob.h"
 #include "os_error.h"
-#include "process.h"
 #include "scan.h"
 #include "unicode.h"
 #include "walk.h"
@@ -286,8 +286,7 @@ bool path_under_root(std::string_view listed_path, std::string_view normalized_r
 }
 
 std::optional<std::vector<std::string>> git_list_files(const fs::path& root) {
-  auto output = run_process("git", {"-C", root.string(), "ls-files", "--cached", "--others",
-                                    "--exclude-standard", "-z"});
+  auto output = run_git(root, {"ls-files", "--cached", "--others", "--exclude-standard", "-z"});
   if (!output || !output->success()) return std::nullopt;
   std::vector<std::string> paths;
   std::string_view rest = output->stdout_text;

@@ -153,6 +153,42 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   EXPECT_EQ(sorted(*sub_with_config), (Lines{{"b.rs", {2}}}));
 }
 
+// The patch the parser reads is the one "git diff -M" prints for the same
+// revision: one commit against the working tree, or either form of range.
+TEST(GitDiff, PatchIsWhatGitDiffPrints) {
+  const std::string loader = "# Loader\n\nReads the files.\nThen checks them.\nThen stores them.\n";
+  GitRepo repo;
+  repo.write("docs/loader.md", loader);
+  repo.write("docs/keep.md", loader + "Kept.\n");
+  repo.write("src/a.rs", "one\ntwo\nthree\n");
+  repo.write("gone.txt", "bye\n");
+  repo.commit_all("base");
+  repo.git({"checkout", "-q", "-b", "feature"});
+  repo.git({"mv", "docs/loader.md", "docs/guide.md"});
+  repo.write("docs/guide.md", loader + "And reports them.\n");
+  repo.write("src/a.rs", "one\nTWO\nthree\nfour\n");
+  repo.commit_all("feature");
+  repo.git({"checkout", "-q", "main"});
+  repo.write("src/a.rs", "zero\none\ntwo\nthree\n");
+  repo.commit_all("main");
+  repo.git({"checkout", "-q", "feature"});
+  repo.git({"mv", "docs/keep.md", "docs/moved.md"});
+  repo.write("src/a.rs", "one\nTWO\n3\nfour\n");
+  repo.write("new.txt", "fresh\n");
+  repo.git({"add", "-N", "new.txt"});
+  std::filesystem::remove(repo.dir() / "gone.txt");
+
+  for (const char* revision : {"main", "HEAD~1", "main..feature", "main..", "main...feature",
+                               "main...", "HEAD~1..HEAD"}) {
+    auto comparison = resolve_comparison(repo.dir(), revision);
+    ASSERT_TRUE(comparison) << revision << ": " << comparison.error();
+    auto patch = git_diff_patch(repo.dir(), *comparison);
+    ASSERT_TRUE(patch) << revision << ": " << patch.error();
+    EXPECT_NE(*patch, "") << revision;
+    EXPECT_EQ(*patch, repo.git({"diff", "-M", "--unified=0", "--no-color", revision})) << revision;
+  }
+}
+
 TEST(GitDiff, RevisionsGitRejects) {
   GitRepo repo;
   repo.write("a.txt", "a\n");
@@ -161,22 +197,26 @@ TEST(GitDiff, RevisionsGitRejects) {
   auto unknown = changed_lines_since(repo.dir(), "no-such-rev");
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(),
-            "git diff failed: fatal: ambiguous argument 'no-such-rev': unknown revision or path "
-            "not in the working tree.\nUse '--' to separate paths from revisions, like this:\n"
-            "'git <command> [<revision>...] -- [<file>...]'\n");
+            "invalid argument: --changed-since 'no-such-rev' does not name a commit");
 
   // A revision that looks like an option stays a revision.
   auto option = changed_lines_since(repo.dir(), "--output=written.txt");
   ASSERT_FALSE(option);
-  EXPECT_TRUE(option.error().starts_with("git diff failed: ")) << option.error();
+  EXPECT_EQ(option.error(),
+            "invalid argument: --changed-since '--output=written.txt' does not name a commit");
   EXPECT_FALSE(std::filesystem::exists(repo.dir() / "written.txt"));
 
   repo.write("quorvane.toml", "");
   auto ids = changed_requirement_ids_since(repo.dir(), "--output=shown.txt");
   ASSERT_FALSE(ids);
-  EXPECT_TRUE(ids.error().starts_with("git show --output=shown.txt:./quorvane.toml: fatal: "))
-      << ids.error();
+  EXPECT_EQ(ids.error(),
+            "invalid argument: --changed-since '--output=shown.txt' does not name a commit");
   EXPECT_FALSE(std::filesystem::exists(repo.dir() / "shown.txt"));
+
+  auto outside = changed_lines_since(std::filesystem::temp_directory_path(), "HEAD");
+  ASSERT_FALSE(outside);
+  EXPECT_TRUE(outside.error().starts_with("git rev-parse --verify HEAD^{commit} failed: fatal: "))
+      << outside.error();
 
   auto no_repo = git_show_prefix(std::filesystem::temp_directory_path() / "quorvane-missing-dir");
   ASSERT_FALSE(no_repo);

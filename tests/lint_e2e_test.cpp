@@ -148,20 +148,6 @@ TEST(LintEndToEnd, ChangedSinceAgainstRevisionsWithoutTheManifest) {
   EXPECT_EQ(absent.err, "");
   EXPECT_EQ(absent.status, 1);
   EXPECT_NE(absent.out.find("You are reviewing 3 requirement(s)"), std::string::npos);
-
-  const RunResult unknown = repo.run({"lint", "--changed-since", "no-such-rev"});
-  EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err,
-            "git show no-such-rev:./quorvane.toml: fatal: invalid object name 'no-such-rev'.\n\n");
-  EXPECT_EQ(unknown.status, 2);
-
-  // A revision shaped like an option is still a revision to git.
-  const RunResult option = repo.run({"lint", "--changed-since=--output=leak.txt"});
-  EXPECT_EQ(option.out, "");
-  EXPECT_TRUE(option.err.starts_with("git show --output=leak.txt:./quorvane.toml: fatal: "))
-      << option.err;
-  EXPECT_EQ(option.status, 2);
-  EXPECT_FALSE(std::filesystem::exists(repo.root() / "leak.txt"));
 }
 
 TEST(LintEndToEnd, ManifestErrorComesBeforeTheRevision) {
