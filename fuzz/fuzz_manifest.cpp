@@ -7,19 +7,37 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "manifest.h"
 #include "manifest_records.h"
 
 namespace {
 
-const std::filesystem::path& repo_root() {
-  static const std::filesystem::path root = [] {
+// One directory for the whole run, removed when the fuzzer exits.
+class TempDir {
+ public:
+  TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-manifest.XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return root;
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& repo_root() {
+  static const TempDir root;
+  return root.path();
 }
 
 }  // namespace
