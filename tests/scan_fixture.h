@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,8 +66,20 @@ class TempTree {
   std::filesystem::path root_;
 };
 
-// Permission bits do not stop the superuser, so tests of unreadable entries
-// can only run for other users.
-inline bool permissions_apply() { return ::geteuid() != 0; }
+// Permission bits do not stop the superuser (nor a process that holds
+// CAP_DAC_OVERRIDE or CAP_DAC_READ_SEARCH), so tests of unreadable entries
+// ask the kernel: they run only where a file of mode 000 cannot be opened.
+// The test suite runs them as root with those capabilities dropped.
+inline bool permissions_apply() {
+  char path[] = "/tmp/quorvane-permissions.XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::chmod(path, 0);
+  const int probe = ::open(path, O_RDONLY);
+  if (probe >= 0) ::close(probe);
+  ::unlink(path);
+  return probe < 0;
+}
 
 }  // namespace quorvane::testing_support
