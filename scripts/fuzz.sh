@@ -35,7 +35,13 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=cl
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 
 declare -A dict=([fuzz_manifest]=manifest.dict [fuzz_tags]=tags.dict [fuzz_diff]=diff.dict
-  [fuzz_cmake]=cmake.dict [fuzz_symbols]=cmake.dict)
+  [fuzz_cmake]=cmake.dict [fuzz_symbols]=symbols.dict)
+# A deeply nested source file runs to hundreds of kilobytes (its indentation
+# grows with the square of the depth); the symbol target takes such files
+# whole. Recovering from syntax errors in one costs tree-sitter time in
+# proportion to its size times its depth, which under the sanitizers takes
+# tens of seconds: a hang there is a run much longer than that.
+declare -A max_len=([fuzz_symbols]=262144) timeout=([fuzz_symbols]=60)
 
 run_target() {
   local target=$1
@@ -48,8 +54,8 @@ run_target() {
   fi
   local status=0
   "build-fuzz/fuzz/$target" "$corpus" "fuzz/corpus/$target" \
-    -dict="fuzz/${dict[$target]}" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -dict="fuzz/${dict[$target]}" -max_total_time="$seconds" -timeout="${timeout[$target]:-10}" \
+    -rss_limit_mb=2048 -max_len="${max_len[$target]:-65536}" -print_final_stats=1 \
     -artifact_prefix="$artifacts/" >"build-fuzz/$target.log" 2>&1 || status=$?
   local stats
   stats=$(grep -E 'stat::number_of_executed_units|cov: ' "build-fuzz/$target.log" | tail -2 | tr '\n' ' ' || true)

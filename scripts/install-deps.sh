@@ -3,7 +3,8 @@
 # Only missing packages are installed, so a second run is quick.
 set -euo pipefail
 
-packages=(g++ cmake make git pkg-config ca-certificates
+# patch applies our fixes to copies of grammar sources (cmake/*.patch).
+packages=(g++ cmake make git pkg-config ca-certificates patch
   libtomlplusplus-dev nlohmann-json3-dev libicu-dev libfmt-dev libgtest-dev)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

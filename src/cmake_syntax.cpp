@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "unicode.h"
+
 namespace quorvane {
 namespace {
 
@@ -107,6 +109,11 @@ class Reader {
   }
 
   CMakeTree run() {
+    // As the tree-sitter runtime does, a leading byte order mark is passed
+    // over: it counts in byte offsets and columns but is no token.
+    if (text_.starts_with(kByteOrderMark)) {
+      for (std::size_t i = 0; i < kByteOrderMark.size(); ++i) advance();
+    }
     while (true) {
       skip_space();
       if (at_end()) break;

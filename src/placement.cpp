@@ -203,7 +203,8 @@ std::vector<unsigned> markdown_prose_lines(std::string_view text) {
   std::vector<unsigned> prose;
   // The empty piece after a final line break is never prose, so it cannot
   // add a line that the index's line count would not have.
-  for_each_line(text, [&](unsigned number, std::string_view line) {
+  // A leading byte order mark is no prose: a first line of nothing else is blank.
+  for_each_line(without_byte_order_mark(text), [&](unsigned number, std::string_view line) {
     if (!is_non_prose_line(line)) prose.push_back(number);
   });
   return prose;

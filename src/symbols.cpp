@@ -68,7 +68,8 @@ unsigned collect_blank_lines(std::string_view text, std::set<unsigned>& blank_li
 }
 
 void finish_lines(std::string_view text, FileSymbols& symbols) {
-  unsigned count = collect_blank_lines(text, symbols.blank_lines);
+  // A first line holding only a byte order mark is blank, as the parse sees it.
+  unsigned count = collect_blank_lines(without_byte_order_mark(text), symbols.blank_lines);
   for (unsigned line = 1; line <= count; ++line) {
     if (!symbols.blank_lines.contains(line) && !symbols.trivia_lines.contains(line)) {
       symbols.first_code_line = line;

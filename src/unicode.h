@@ -29,4 +29,11 @@ std::string_view trim_white_space(std::string_view text);
 // True when the text is empty after trimming White_Space.
 bool is_blank(std::string_view text);
 
+// U+FEFF in UTF-8. At the very start of a file it only marks the encoding:
+// the tree-sitter runtime passes over it, and so must every reader of lines.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text without a leading byte order mark.
+std::string_view without_byte_order_mark(std::string_view text);
+
 }  // namespace quorvane

@@ -180,6 +180,18 @@ const TreeCase kTreeCases[] = {
      "(source_file (normal_command identifier'f' (argument_list (argument "
      "unquoted_argument'a'))) line_comment'# c' (normal_command identifier'g'))",
      false},
+    // A leading byte order mark is passed over as tree-sitter does; it still
+    // counts in the first line's columns.
+    {"ByteOrderMark", "\xEF\xBB\xBF" "f(a)\n# c\n",
+     "(source_file (normal_command identifier'f' (argument_list (argument "
+     "unquoted_argument'a'))) line_comment'# c')",
+     false},
+    {"ByteOrderMarkWithCrLf", "\xEF\xBB\xBF# c\r\nf()\r\n",
+     "(source_file line_comment'# c' (normal_command identifier'f'))", false},
+    {"ByteOrderMarkPastTheStartIsStrayText", "f()\n\xEF\xBB\xBFg()\n",
+     "(source_file (normal_command identifier'f') ERROR'\xEF\xBB\xBF' (normal_command "
+     "identifier'g'))",
+     true},
     {"UnbalancedParenthesisTakesRestOfFile", "f(a\ng(b)\n",
      "(source_file (normal_command identifier'f' (argument_list (argument "
      "unquoted_argument'a') (argument unquoted_argument'g') (argument unquoted_argument'b')) "
