@@ -148,6 +148,17 @@ bool lies_inside(const fs::path& path, const fs::path& root) {
   return root_end == root.end();
 }
 
+// The canonical form of `base` joined with `relative`, or none when it cannot
+// be resolved. No path holds a NUL byte: the system would take the text as
+// ending there and resolve another path.
+std::optional<fs::path> canonical_below(const fs::path& base, const std::string& relative) {
+  if (relative.find('\0') != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path canonical = fs::canonical(base / relative, ec);
+  if (ec) return std::nullopt;
+  return canonical;
+}
+
 Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
                                                      const std::optional<std::vector<std::string>>& raw) {
   std::vector<std::string> roots = raw ? *raw : default_scan_roots();
@@ -158,9 +169,9 @@ Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
     if (fs::path(root).is_absolute()) {
       return manifest_error(fmt::format("scan root '{}' must not be absolute", root));
     }
-    const fs::path canonical_root = fs::canonical(canonical_repo / root, ec);
-    if (ec) return manifest_error(fmt::format("scan root '{}' is unreadable or does not exist", root));
-    if (!lies_inside(canonical_root, canonical_repo)) {
+    const std::optional<fs::path> canonical_root = canonical_below(canonical_repo, root);
+    if (!canonical_root) return manifest_error(fmt::format("scan root '{}' is unreadable or does not exist", root));
+    if (!lies_inside(*canonical_root, canonical_repo)) {
       return manifest_error(fmt::format("scan root '{}' escapes the repository root", root));
     }
   }
