@@ -228,7 +228,7 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
   SymbolParser parser;
   FileReader reader;
   for (const auto& [path, tags] : group_declared_tags(scan, priorities)) {
-    if (reader.read(root / path) != ReadOutcome::Read) continue;
+    if (reader.read(file_on_disk(root, path, scan.raw_names)) != ReadOutcome::Read) continue;
     const std::string_view text = reader.text();
     std::vector<std::optional<PlacementProblem>> problems;
     if (is_markdown_path(path, manifest)) {

@@ -56,6 +56,7 @@ Result<TraceReport> load_context(const std::filesystem::path& root) {
   PlacementOutcome placement = check_placement(root, *manifest, scan);
   merge_findings(report, std::move(placement.findings));
   report.not_placement_judged = placement.not_judged;
+  report.raw_names = scan.raw_names;
   return report;
 }
 
@@ -198,7 +199,7 @@ Result<CommandOutput> run_change_compile(const Compile& args,
   if (!context) return Error{context.error()};
   Result<ChangeContract> contract = compile_change_contract(*context, args.ids);
   if (!contract) return std::move(contract).take_error();
-  resolve_context_files(*contract, root);
+  resolve_context_files(*contract, root, context->raw_names);
   if (args.json) return CommandOutput{render_contract_json(*contract, *context), true, 0};
   return CommandOutput{render_contract_text(*contract), false, 0};
 }

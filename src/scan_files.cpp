@@ -69,8 +69,10 @@ FileRef file_below_root(const ScanContext& context, const std::string& path) {
   return FileRef{AT_FDCWD, path.c_str()};
 }
 
-void scan_file_with_language(ScanContext& context, FileRef file, std::string relative,
-                             ScanLanguage language) {
+// `raw` is the file's relative path as the bytes that name it on disk,
+// `relative` its text; they differ only for a name that is not valid UTF-8.
+void scan_file_with_language(ScanContext& context, FileRef file, std::string_view raw,
+                             std::string relative, ScanLanguage language) {
   if (excluded(context, relative)) return;
   if (context.seen.contains(relative)) return;
   switch (context.reader.read(file)) {
@@ -82,6 +84,7 @@ void scan_file_with_language(ScanContext& context, FileRef file, std::string rel
       return;
     case ReadOutcome::Read:
       context.seen.insert(relative);
+      if (raw != relative) context.result.raw_names.emplace(relative, raw);
       break;
   }
   extract_tags(context.reader.text(), language, relative, context.known_stages, context.result);
@@ -107,7 +110,8 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
       if (!language) continue;
       FileRef file = file_below_root(context, entry.path.native());
       file.known_regular = true;
-      scan_file_with_language(context, file, relative_path(context.root, entry.path), *language);
+      const std::string raw = raw_relative_path(context.root, entry.path);
+      scan_file_with_language(context, file, raw, to_valid_utf8(raw), *language);
     }
   }
 }
@@ -130,13 +134,17 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
       full_path = (context.root / raw).native();
       file = FileRef{AT_FDCWD, full_path.c_str()};
     }
-    scan_file_with_language(context, file, std::move(text), *language);
+    scan_file_with_language(context, file, raw, std::move(text), *language);
   }
 }
 
 }  // namespace
 
 std::string relative_path(const fs::path& root, const fs::path& path) {
+  return to_valid_utf8(raw_relative_path(root, path));
+}
+
+std::string raw_relative_path(const fs::path& root, const fs::path& path) {
   const auto root_parts = components(root.native());
   const auto path_parts = components(path.native());
   std::size_t start = 0;
@@ -153,7 +161,7 @@ std::string relative_path(const fs::path& root, const fs::path& path) {
     if (!joined.empty() && joined.back() != '/') joined += '/';
     joined += path_parts[i];
   }
-  return to_valid_utf8(joined);
+  return joined;
 }
 
 std::string normalize_root(std::string_view scan_root) {
@@ -176,6 +184,11 @@ bool path_under_root(std::string_view listed_path, std::string_view normalized_r
   if (normalized_root.empty()) return true;
   return listed_path.size() > normalized_root.size() && listed_path.starts_with(normalized_root) &&
          listed_path[normalized_root.size()] == '/';
+}
+
+fs::path file_on_disk(const fs::path& root, const std::string& path, const RawNames& raw_names) {
+  const auto raw = raw_names.find(path);
+  return root / (raw == raw_names.end() ? path : raw->second);
 }
 
 std::optional<std::vector<std::string>> git_list_files(const fs::path& root) {

@@ -8,11 +8,11 @@ namespace {
 
 constexpr std::string_view kSyntactic = "syntactic";
 
-void resolve_file(ContextFile& file, const std::filesystem::path& root, SymbolParser& parser,
-                  FileReader& reader) {
+void resolve_file(ContextFile& file, const std::filesystem::path& root, const RawNames& raw_names,
+                  SymbolParser& parser, FileReader& reader) {
   auto grammar = grammar_for_path(file.path);
   if (!grammar) return;
-  if (reader.read(root / file.path) != ReadOutcome::Read) return;
+  if (reader.read(file_on_disk(root, file.path, raw_names)) != ReadOutcome::Read) return;
   // A tree with syntax errors still names items well enough to serve here.
   auto symbols = parser.parse(reader.text(), *grammar);
   if (!symbols) return;
@@ -38,10 +38,11 @@ std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned
   return item_name(symbols, *chosen);
 }
 
-void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root) {
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
+                           const RawNames& raw_names) {
   SymbolParser parser;
   FileReader reader;
-  for (auto& file : contract.context_files) resolve_file(file, root, parser, reader);
+  for (auto& file : contract.context_files) resolve_file(file, root, raw_names, parser, reader);
 }
 
 }  // namespace quorvane

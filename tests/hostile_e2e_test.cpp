@@ -221,5 +221,45 @@ TEST(HostileRepositories, FileNameWithInvalidUtf8IsShownWithReplacementCharacter
   }
 }
 
+// The scan opens such a file by its raw name; judging its tags and naming
+// their enclosing items must open it by that name too, not by the name shown.
+TEST(HostileRepositories, FileNameWithInvalidUtf8IsJudgedAndResolved) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", std::string(kManifest) + (git ? "" : "[scan]\ngit = \"off\"\n")},
+                   {"bad\xff.rs", "fn f() {\n    // [impl->REQ-A]\n}\n// [impl->REQ-A]\n"},
+                   {"src/\xfe/lib.rs", "fn g() {\n    // [impl->REQ-A]\n}\n"}},
+                  git);
+    const RunResult check = repo.run({"check"});
+    EXPECT_EQ(check.out,
+              "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
+              "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
+              "\n"
+              "Findings:\n"
+              "  [must] misplaced_tag REQ-A criterion=tag-placement stage=impl bad\ufffd.rs:4 "
+              "\u2014 impl tag is not attached to an evidence item: a function, type, or value "
+              "declaration must start on this line or directly below it, separated only by blank, "
+              "comment, or attribute lines\n");
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(check.status, 1);
+    const RunResult change = repo.run({"change", "compile", "REQ-A"});
+    EXPECT_EQ(change.out,
+              "Change Contract: 1 target(s), 1 obligation(s) (0 unsatisfied), 0 related, 2 "
+              "context file(s), 0 finding(s)\n"
+              "\n"
+              "Target REQ-A\n"
+              "  ok      impl   bad\ufffd.rs:2, bad\ufffd.rs:4, src/\ufffd/lib.rs:2\n"
+              "\n"
+              "Context files:\n"
+              "  bad\ufffd.rs\n"
+              "    line 2: [impl->REQ-A] in f\n"
+              "    line 4: [impl->REQ-A]\n"
+              "  src/\ufffd/lib.rs\n"
+              "    line 2: [impl->REQ-A] in g\n");
+    EXPECT_EQ(change.err, "");
+    EXPECT_EQ(change.status, 0);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::e2e
