@@ -21,15 +21,23 @@
 #include "scan.h"
 #include "selection.h"
 #include "symbols_context.h"
+#include "unicode.h"
 
 namespace quorvane {
 namespace {
 
 // A document that could not be written must not end the run as a success.
-bool write_text(std::ostream& stream, std::string_view text) {
+bool write_raw(std::ostream& stream, std::string_view text) {
   stream.write(text.data(), static_cast<std::streamsize>(text.size()));
   stream.flush();
   return stream.good();
+}
+
+// Texts from the manifest, from file names, from git and from the command
+// line reach the terminal here, so no control character but tab and line
+// feed is written as it is: a file name could otherwise clear the screen.
+bool write_text(std::ostream& stream, std::string_view text) {
+  return write_raw(stream, escape_control_chars(text));
 }
 
 Result<std::filesystem::path> current_root() {
@@ -234,10 +242,12 @@ Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
   if (!root) return std::move(root).take_error();
   Result<CommandOutput> output = dispatcher(cli, *root);
   if (!output) return std::move(output).take_error();
-  // Text renderers end their own lines; a JSON document gets exactly one.
+  // Text renderers end their own lines; a JSON document, which escapes its
+  // own control characters, gets exactly one.
   std::string document = std::move(output->text);
   if (output->json) document += '\n';
-  if (!write_text(out, document)) return Error{"cannot write to standard output"};
+  const bool written = output->json ? write_raw(out, document) : write_text(out, document);
+  if (!written) return Error{"cannot write to standard output"};
   return output->exit_status;
 }
 

@@ -96,13 +96,12 @@ TEST(ManifestEndToEnd, ManifestThatIsNotARegularFileFailsAtOnce) {
 // No path holds a NUL byte: cut short there, the root would name another
 // directory that exists.
 TEST(ManifestEndToEnd, ScanRootWithANulByteDoesNotExist) {
-  using namespace std::string_literals;
   expect_cases({
       {"NUL inside a root naming a directory",
        {{"quorvane.toml", "[scan]\nroots = [\"docs\\u0000extra\"]\n"}, {"docs/a.md", "text\n"}},
        {"list"},
        "",
-       "manifest_error: scan root 'docs\0extra' is unreadable or does not exist\n"s,
+       "manifest_error: scan root 'docs\\0extra' is unreadable or does not exist\n",
        2},
   });
 }
