@@ -15,6 +15,7 @@
 #include "lint.h"
 #include "manifest.h"
 #include "output.h"
+#include "os_error.h"
 #include "overloaded.h"
 #include "placement.h"
 #include "review.h"
@@ -43,7 +44,7 @@ bool write_text(std::ostream& stream, std::string_view text) {
 Result<std::filesystem::path> current_root() {
   std::error_code error;
   std::filesystem::path root = std::filesystem::current_path(error);
-  if (error) return Error{fmt::format("cannot read current directory: {}", error.message())};
+  if (error) return Error{fmt::format("cannot read current directory: {}", os_error_text(error.value()))};
   return root;
 }
 
