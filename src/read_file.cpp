@@ -35,12 +35,16 @@ ReadOutcome FileReader::read(FileRef file) {
     }
     if (!S_ISREG(info.st_mode)) return refuse(ReadOutcome::NotRegular, not_regular_reason(info.st_mode));
   }
-  // Non-blocking, so that a FIFO swapped in after the look cannot hang the open.
+  // Non-blocking, so that a FIFO swapped in after the look cannot hang the
+  // open; whatever was swapped in is then read no further than the size the
+  // look gave, which spares every listed file a second stat.
   const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (file.known_regular ? O_NOFOLLOW : 0);
   const FileDescriptor fd(::openat(file.dir_fd, file.path, flags));
   if (fd.get() < 0) return refuse(ReadOutcome::Failed, os_error_text(errno));
-  if (::fstat(fd.get(), &info) != 0) return refuse(ReadOutcome::Failed, os_error_text(errno));
-  if (!S_ISREG(info.st_mode)) return refuse(ReadOutcome::NotRegular, not_regular_reason(info.st_mode));
+  if (file.known_regular) {
+    if (::fstat(fd.get(), &info) != 0) return refuse(ReadOutcome::Failed, os_error_text(errno));
+    if (!S_ISREG(info.st_mode)) return refuse(ReadOutcome::NotRegular, not_regular_reason(info.st_mode));
+  }
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > kMaxFileSize) {
     return refuse(ReadOutcome::Failed,
