@@ -2,13 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
 #include "git_command.h"
+#include "read_file.h"
 #include "unicode.h"
 
 namespace quorvane {
@@ -149,22 +148,6 @@ std::optional<std::string> new_side_path(std::string_view name) {
   return path.substr(2);
 }
 
-
-Result<std::string> read_manifest_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code error(errno, std::generic_category());
-    return Error{fmt::format("read current manifest: {}", error.message())};
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return Error{"read current manifest: read error"};
-  std::string text = std::move(buffer).str();
-  if (!is_valid_utf8(text)) {
-    return Error{"read current manifest: stream did not contain valid UTF-8"};
-  }
-  return text;
-}
 
 // Wording after the manifest reader's, so both readers of quorvane.toml
 // describe a problem alike.
@@ -460,9 +443,11 @@ Result<std::optional<std::string>> git_show_file(const std::filesystem::path& ro
 
 Result<ChangedIds> changed_requirement_ids_since(const std::filesystem::path& root,
                                                  std::string_view revision) {
-  auto text = read_manifest_text(root / kManifestFile);
-  if (!text) return std::move(text).take_error();
-  auto current = parse_requirement_titles(*text);
+  FileReader reader;
+  if (reader.read(root / kManifestFile) != ReadOutcome::Read) {
+    return Error{fmt::format("read current manifest: {}", reader.error())};
+  }
+  auto current = parse_requirement_titles(reader.text());
   if (!current) return std::move(current).take_error();
 
   // The earlier manifest is the one at the commit the comparison starts

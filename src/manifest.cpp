@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -13,6 +10,8 @@
 
 #include "glob.h"
 #include "manifest_records.h"
+#include "os_error.h"
+#include "read_file.h"
 #include "unicode.h"
 
 namespace quorvane {
@@ -98,24 +97,6 @@ namespace {
 namespace fs = std::filesystem;
 using IdSet = std::unordered_set<std::string>;
 
-std::string os_error_text(int code) {
-  return fmt::format("{} (os error {})", std::strerror(code), code);
-}
-
-Result<std::string> read_manifest_text(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return Error{os_error_text(errno)};
-  std::string text;
-  std::array<char, 65536> buffer;
-  std::size_t count = 0;
-  while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) text.append(buffer.data(), count);
-  const int read_error = std::ferror(file) ? errno : 0;
-  std::fclose(file);
-  if (read_error != 0) return Error{os_error_text(read_error)};
-  if (!is_valid_utf8(text)) return Error{"stream did not contain valid UTF-8"};
-  return text;
-}
-
 Error manifest_error(std::string_view message) { return Error{fmt::format("manifest_error: {}", message)}; }
 
 Result<std::vector<StageDef>> validate_custom_stages(const std::map<std::string, RawStageDef, std::less<>>& raw) {
@@ -167,6 +148,17 @@ bool lies_inside(const fs::path& path, const fs::path& root) {
   return root_end == root.end();
 }
 
+// The canonical form of `base` joined with `relative`, or none when it cannot
+// be resolved. No path holds a NUL byte: the system would take the text as
+// ending there and resolve another path.
+std::optional<fs::path> canonical_below(const fs::path& base, const std::string& relative) {
+  if (relative.find('\0') != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path canonical = fs::canonical(base / relative, ec);
+  if (ec) return std::nullopt;
+  return canonical;
+}
+
 Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
                                                      const std::optional<std::vector<std::string>>& raw) {
   std::vector<std::string> roots = raw ? *raw : default_scan_roots();
@@ -177,9 +169,9 @@ Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
     if (fs::path(root).is_absolute()) {
       return manifest_error(fmt::format("scan root '{}' must not be absolute", root));
     }
-    const fs::path canonical_root = fs::canonical(canonical_repo / root, ec);
-    if (ec) return manifest_error(fmt::format("scan root '{}' is unreadable or does not exist", root));
-    if (!lies_inside(canonical_root, canonical_repo)) {
+    const std::optional<fs::path> canonical_root = canonical_below(canonical_repo, root);
+    if (!canonical_root) return manifest_error(fmt::format("scan root '{}' is unreadable or does not exist", root));
+    if (!lies_inside(*canonical_root, canonical_repo)) {
       return manifest_error(fmt::format("scan root '{}' escapes the repository root", root));
     }
   }
@@ -406,9 +398,11 @@ Result<Manifest> validate(const fs::path& root, const RawManifest& raw) {
 }  // namespace
 
 Result<Manifest> load_manifest(const std::filesystem::path& root) {
-  Result<std::string> text = read_manifest_text(root / MANIFEST_FILE_NAME);
-  if (!text.ok()) return manifest_error(fmt::format("cannot read quorvane.toml ({})", text.error()));
-  Result<RawManifest> raw = read_raw_manifest(*text);
+  FileReader reader;
+  if (reader.read(root / MANIFEST_FILE_NAME) != ReadOutcome::Read) {
+    return manifest_error(fmt::format("cannot read quorvane.toml ({})", reader.error()));
+  }
+  Result<RawManifest> raw = read_raw_manifest(reader.text());
   if (!raw.ok()) return manifest_error(fmt::format("cannot parse quorvane.toml ({})", raw.error()));
   return validate(root, *raw);
 }

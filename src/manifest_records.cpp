@@ -24,27 +24,18 @@ Error located(const toml::node& node, std::string_view message) {
   return Error{with_position(node.source(), message)};
 }
 
-// Control characters are those of Unicode's Cc category: C0, DEL and C1.
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
-
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
     const char32_t c = next_code_point(text, pos);
-    switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
-      case U'\0': out += "\\0"; break;
-      default:
-        if (is_control(c)) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-        } else {
-          out.append(text.substr(start, pos - start));
-        }
+    if (c == U'"' || c == U'\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (is_control_char(c)) {
+      append_control_escape(out, c);
+    } else {
+      out.append(text.substr(start, pos - start));
     }
   }
   return out + "\"";

@@ -227,15 +227,16 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
   }
   const bool accept_banner = manifest.placement.module_banner == ModuleBanner::Accept;
   SymbolParser parser;
+  FileReader reader;
   for (const auto& [path, tags] : group_declared_tags(scan, priorities)) {
-    const auto text = read_utf8_file(root / path);
-    if (!text) continue;
+    if (reader.read(file_on_disk(root, path, scan.raw_names)) != ReadOutcome::Read) continue;
+    const std::string_view text = reader.text();
     std::vector<std::optional<PlacementProblem>> problems;
     if (is_markdown_path(path, manifest)) {
-      const auto prose = markdown_prose_lines(*text);
+      const auto prose = markdown_prose_lines(text);
       for (const TagHit* tag : tags) problems.push_back(check_markdown_tag(prose, *tag));
     } else {
-      const auto symbols = symbols_for_placement(parser, path, *text);
+      const auto symbols = symbols_for_placement(parser, path, text);
       if (!symbols) {
         ++outcome.not_judged;
         continue;

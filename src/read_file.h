@@ -1,16 +1,81 @@
-// Reading a whole file as UTF-8 text, for the steps that re-read tagged files
-// after the scan and must skip any file they cannot use.
+// Reading a whole file as UTF-8 text: the one reader behind every file the
+// program reads (the manifest, the scanned files, and the files that are read
+// again to judge placement and to name enclosing items).
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
-// The whole file when it can be read and is valid UTF-8, or none. Never
-// throws: a path that became a directory or vanished since the scan is just
-// "none".
-std::optional<std::string> read_utf8_file(const std::filesystem::path& path);
+// The largest file read whole. Syntax trees address their text with 32-bit
+// byte offsets, so a longer file could never be parsed; refusing it on the
+// size that fstat reports also keeps a sparse or runaway file (a terabyte of
+// holes) from being allocated at all.
+inline constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
+
+// A descriptor closed when it goes out of scope; -1 holds none.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A file to read: a path relative to a directory descriptor (AT_FDCWD for the
+// working directory), so the kernel resolves only the part below it.
+struct FileRef {
+  int dir_fd = AT_FDCWD;
+  const char* path = "";
+  // The caller has seen a regular file here (the walk, which follows no
+  // link): it is opened without following links and not looked at first.
+  bool known_regular = false;
+};
+
+enum class ReadOutcome : std::uint8_t {
+  Read,        // text() holds the whole file, valid UTF-8
+  NotRegular,  // no regular file there (or its metadata cannot be read); never opened
+  Failed,      // open, read, size, memory or UTF-8 failure
+};
+
+// Reads files into one buffer that the next read reuses. Only regular files
+// are opened, never in a way that can block or take a terminal; each is read
+// once, at the size fstat gave, and a file over `kMaxFileSize` or one whose
+// buffer cannot be allocated is a failure, never an exception.
+class FileReader {
+ public:
+  ReadOutcome read(FileRef file);
+  ReadOutcome read(const std::filesystem::path& path) { return read(FileRef{AT_FDCWD, path.c_str()}); }
+
+  // The text of the last successful read.
+  std::string_view text() const { return {data_.get(), size_}; }
+  // Why the last read gave no text: the system's error text, or a reason of
+  // the reader's own.
+  const std::string& error() const { return error_; }
+
+ private:
+  ReadOutcome refuse(ReadOutcome outcome, std::string reason);
+  ReadOutcome read_regular(int fd, std::uint64_t size);
+  bool reserve(std::size_t capacity);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::string error_;
+};
 
 }  // namespace quorvane

@@ -15,27 +15,36 @@
 #include "lint.h"
 #include "manifest.h"
 #include "output.h"
+#include "os_error.h"
 #include "overloaded.h"
 #include "placement.h"
 #include "review.h"
 #include "scan.h"
 #include "selection.h"
 #include "symbols_context.h"
+#include "unicode.h"
 
 namespace quorvane {
 namespace {
 
 // A document that could not be written must not end the run as a success.
-bool write_text(std::ostream& stream, std::string_view text) {
+bool write_raw(std::ostream& stream, std::string_view text) {
   stream.write(text.data(), static_cast<std::streamsize>(text.size()));
   stream.flush();
   return stream.good();
 }
 
+// Texts from the manifest, from file names, from git and from the command
+// line reach the terminal here, so no control character but tab and line
+// feed is written as it is: a file name could otherwise clear the screen.
+bool write_text(std::ostream& stream, std::string_view text) {
+  return write_raw(stream, escape_control_chars(text));
+}
+
 Result<std::filesystem::path> current_root() {
   std::error_code error;
   std::filesystem::path root = std::filesystem::current_path(error);
-  if (error) return Error{fmt::format("cannot read current directory: {}", error.message())};
+  if (error) return Error{fmt::format("cannot read current directory: {}", os_error_text(error.value()))};
   return root;
 }
 
@@ -56,6 +65,7 @@ Result<TraceReport> load_context(const std::filesystem::path& root) {
   PlacementOutcome placement = check_placement(root, *manifest, scan);
   merge_findings(report, std::move(placement.findings));
   report.not_placement_judged = placement.not_judged;
+  report.raw_names = scan.raw_names;
   return report;
 }
 
@@ -198,7 +208,7 @@ Result<CommandOutput> run_change_compile(const Compile& args,
   if (!context) return Error{context.error()};
   Result<ChangeContract> contract = compile_change_contract(*context, args.ids);
   if (!contract) return std::move(contract).take_error();
-  resolve_context_files(*contract, root);
+  resolve_context_files(*contract, root, context->raw_names);
   if (args.json) return CommandOutput{render_contract_json(*contract, *context), true, 0};
   return CommandOutput{render_contract_text(*contract), false, 0};
 }
@@ -233,10 +243,12 @@ Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
   if (!root) return std::move(root).take_error();
   Result<CommandOutput> output = dispatcher(cli, *root);
   if (!output) return std::move(output).take_error();
-  // Text renderers end their own lines; a JSON document gets exactly one.
+  // Text renderers end their own lines; a JSON document, which escapes its
+  // own control characters, gets exactly one.
   std::string document = std::move(output->text);
   if (output->json) document += '\n';
-  if (!write_text(out, document)) return Error{"cannot write to standard output"};
+  const bool written = output->json ? write_raw(out, document) : write_text(out, document);
+  if (!written) return Error{"cannot write to standard output"};
   return output->exit_status;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "languages.h"
@@ -30,11 +31,20 @@ struct UnreadableFile {
   std::string message;
 };
 
+// The names on disk of the read files whose relative path differs from them
+// (a name that is not valid UTF-8 is shown with U+FFFD): path -> raw bytes.
+using RawNames = std::unordered_map<std::string, std::string>;
+
 struct ScanResult {
   std::vector<TagHit> tags;
   std::vector<MalformedTag> malformed;
   std::vector<UnreadableFile> unreadable;
+  RawNames raw_names;
 };
+
+// Where a scanned file is read again: the root joined with its name on disk.
+std::filesystem::path file_on_disk(const std::filesystem::path& root, const std::string& path,
+                                   const RawNames& raw_names);
 
 using ExtensionMap = std::map<std::string, ScanLanguage, std::less<>>;
 
@@ -57,6 +67,9 @@ std::optional<std::vector<std::string>> git_list_files(const std::filesystem::pa
 // components joined with "/"; "." inside a path stands for nothing, ".." is
 // kept, and invalid UTF-8 becomes U+FFFD. The root itself gives "".
 std::string relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// `relative_path` before invalid UTF-8 is replaced: the bytes on disk.
+std::string raw_relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // Only the name components of a scan root, joined with "/" ("." gives "").
 std::string normalize_root(std::string_view scan_root);

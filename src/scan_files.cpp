@@ -1,15 +1,10 @@
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <memory>
 #include <unordered_set>
 
 #include "git_command.h"
 #include "glob.h"
-#include "os_error.h"
+#include "read_file.h"
 #include "scan.h"
 #include "unicode.h"
 #include "walk.h"
@@ -19,103 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
-
-// A descriptor closed when it goes out of scope; -1 holds none.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// A file to read: a path relative to a directory descriptor (AT_FDCWD for the
-// working directory), so the kernel resolves only the part below the root.
-struct FileRef {
-  int dir_fd = AT_FDCWD;
-  const char* path = "";
-  bool listed_as_file = false;  // the walk saw a regular file: a failed open is reported
-};
-
-enum class ReadOutcome { Read, NotRegular, Failed };
-
-// A growable byte buffer that is never zero-filled: files are read straight
-// into it, once each.
-class FileBuffer {
- public:
-  std::string_view text() const { return {data_.get(), size_}; }
-  const std::string& error() const { return error_; }
-
-  // Reads the whole of a regular file; anything else is never opened, since
-  // opening a device node can have effects of its own.
-  ReadOutcome read(FileRef file) {
-    size_ = 0;
-    struct stat info {};
-    if (!file.listed_as_file) {
-      // A listed path may be a link to anything: look at its target first.
-      if (::fstatat(file.dir_fd, file.path, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-        return ReadOutcome::NotRegular;
-      }
-    }
-    // The walk follows no link, so neither does its open; non-blocking, so that
-    // a FIFO swapped in after the check cannot hang the read.
-    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
-                      (file.listed_as_file ? O_NOFOLLOW : 0);
-    const FileDescriptor fd(::openat(file.dir_fd, file.path, flags));
-    if (fd.get() < 0) return fail(errno);
-    if (file.listed_as_file) {
-      if (::fstat(fd.get(), &info) != 0) return fail(errno);
-      if (!S_ISREG(info.st_mode)) return ReadOutcome::NotRegular;
-    }
-    return read_all(fd.get(), static_cast<std::size_t>(info.st_size));
-  }
-
- private:
-  // Reads up to the size stat gave, in one call as a rule; a file that
-  // reports no size is read until its end.
-  ReadOutcome read_all(int fd, std::size_t expected) {
-    reserve(expected);
-    while (expected == 0 || size_ < expected) {
-      if (size_ == capacity_) reserve(capacity_ * 2 + 4096);
-      const std::size_t want = (expected == 0 ? capacity_ : expected) - size_;
-      const ssize_t n = ::read(fd, data_.get() + size_, want);
-      if (n > 0) {
-        size_ += static_cast<std::size_t>(n);
-      } else if (n == 0) {
-        break;
-      } else if (errno != EINTR) {
-        return fail(errno);
-      }
-    }
-    return ReadOutcome::Read;
-  }
-
-  ReadOutcome fail(int code) {
-    error_ = os_error_text(code);
-    return ReadOutcome::Failed;
-  }
-
-  void reserve(std::size_t capacity) {
-    if (capacity <= capacity_) return;
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
-    data_ = std::move(bigger);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-  std::string error_;
-};
-
 // The working state of one scan.
 struct ScanContext {
   const fs::path& root;
@@ -124,7 +22,7 @@ struct ScanContext {
   FileDescriptor root_fd;  // the root opened once; -1 when it cannot be
   std::vector<GlobPattern> patterns;
   std::unordered_set<std::string> seen;
-  FileBuffer buffer;  // reused for every file's text
+  FileReader reader;  // its buffer is reused for every file's text
   ScanResult result;
 };
 
@@ -171,27 +69,25 @@ FileRef file_below_root(const ScanContext& context, const std::string& path) {
   return FileRef{AT_FDCWD, path.c_str()};
 }
 
-void scan_file_with_language(ScanContext& context, FileRef file, std::string relative,
-                             ScanLanguage language) {
+// `raw` is the file's relative path as the bytes that name it on disk,
+// `relative` its text; they differ only for a name that is not valid UTF-8.
+void scan_file_with_language(ScanContext& context, FileRef file, std::string_view raw,
+                             std::string relative, ScanLanguage language) {
   if (excluded(context, relative)) return;
   if (context.seen.contains(relative)) return;
-  switch (context.buffer.read(file)) {
+  switch (context.reader.read(file)) {
     case ReadOutcome::NotRegular:
       return;  // never reported, and a later path of the same text may still be a file
     case ReadOutcome::Failed:
       context.seen.insert(relative);
-      context.result.unreadable.push_back(UnreadableFile{std::move(relative), context.buffer.error()});
+      context.result.unreadable.push_back(UnreadableFile{std::move(relative), context.reader.error()});
       return;
     case ReadOutcome::Read:
       context.seen.insert(relative);
+      if (raw != relative) context.result.raw_names.emplace(relative, raw);
       break;
   }
-  const std::string_view text = context.buffer.text();
-  if (!is_valid_utf8(text)) {
-    context.result.unreadable.push_back(UnreadableFile{std::move(relative), std::string(kInvalidUtf8)});
-    return;
-  }
-  extract_tags(text, language, relative, context.known_stages, context.result);
+  extract_tags(context.reader.text(), language, relative, context.known_stages, context.result);
 }
 
 void walk_root(ScanContext& context, const std::string& scan_root) {
@@ -213,8 +109,9 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
       const auto language = language_for_path(entry.path.native(), context.extensions);
       if (!language) continue;
       FileRef file = file_below_root(context, entry.path.native());
-      file.listed_as_file = true;
-      scan_file_with_language(context, file, relative_path(context.root, entry.path), *language);
+      file.known_regular = true;
+      const std::string raw = raw_relative_path(context.root, entry.path);
+      scan_file_with_language(context, file, raw, to_valid_utf8(raw), *language);
     }
   }
 }
@@ -237,13 +134,17 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
       full_path = (context.root / raw).native();
       file = FileRef{AT_FDCWD, full_path.c_str()};
     }
-    scan_file_with_language(context, file, std::move(text), *language);
+    scan_file_with_language(context, file, raw, std::move(text), *language);
   }
 }
 
 }  // namespace
 
 std::string relative_path(const fs::path& root, const fs::path& path) {
+  return to_valid_utf8(raw_relative_path(root, path));
+}
+
+std::string raw_relative_path(const fs::path& root, const fs::path& path) {
   const auto root_parts = components(root.native());
   const auto path_parts = components(path.native());
   std::size_t start = 0;
@@ -260,7 +161,7 @@ std::string relative_path(const fs::path& root, const fs::path& path) {
     if (!joined.empty() && joined.back() != '/') joined += '/';
     joined += path_parts[i];
   }
-  return to_valid_utf8(joined);
+  return joined;
 }
 
 std::string normalize_root(std::string_view scan_root) {
@@ -283,6 +184,11 @@ bool path_under_root(std::string_view listed_path, std::string_view normalized_r
   if (normalized_root.empty()) return true;
   return listed_path.size() > normalized_root.size() && listed_path.starts_with(normalized_root) &&
          listed_path[normalized_root.size()] == '/';
+}
+
+fs::path file_on_disk(const fs::path& root, const std::string& path, const RawNames& raw_names) {
+  const auto raw = raw_names.find(path);
+  return root / (raw == raw_names.end() ? path : raw->second);
 }
 
 std::optional<std::vector<std::string>> git_list_files(const fs::path& root) {

@@ -8,13 +8,13 @@ namespace {
 
 constexpr std::string_view kSyntactic = "syntactic";
 
-void resolve_file(ContextFile& file, const std::filesystem::path& root, SymbolParser& parser) {
+void resolve_file(ContextFile& file, const std::filesystem::path& root, const RawNames& raw_names,
+                  SymbolParser& parser, FileReader& reader) {
   auto grammar = grammar_for_path(file.path);
   if (!grammar) return;
-  auto text = read_utf8_file(root / file.path);
-  if (!text) return;
+  if (reader.read(file_on_disk(root, file.path, raw_names)) != ReadOutcome::Read) return;
   // A tree with syntax errors still names items well enough to serve here.
-  auto symbols = parser.parse(*text, *grammar);
+  auto symbols = parser.parse(reader.text(), *grammar);
   if (!symbols) return;
   file.resolution = kSyntactic;
   for (auto& tag : file.tags) tag.enclosing_symbol = enclosing_symbol(*symbols, tag.line);
@@ -38,9 +38,11 @@ std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned
   return item_name(symbols, *chosen);
 }
 
-void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root) {
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
+                           const RawNames& raw_names) {
   SymbolParser parser;
-  for (auto& file : contract.context_files) resolve_file(file, root, parser);
+  FileReader reader;
+  for (auto& file : contract.context_files) resolve_file(file, root, raw_names, parser, reader);
 }
 
 }  // namespace quorvane

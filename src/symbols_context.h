@@ -11,7 +11,9 @@
 namespace quorvane {
 
 // Best effort: a file without a grammar, unreadable or unparsable is left as it is.
-void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root);
+// Each file is read by its name on disk (`raw_names`, from the scan).
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
+                           const RawNames& raw_names);
 
 // Only scoped items can enclose a line.
 std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line);

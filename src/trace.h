@@ -70,6 +70,7 @@ struct TraceReport {
   std::vector<std::string> stage_order;
   std::vector<Group> groups;
   unsigned not_placement_judged = 0;
+  RawNames raw_names;  // the scan's, for reading the evidence files again
 };
 
 struct TraceSummary {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <fmt/format.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -128,6 +129,50 @@ bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 std::string_view without_byte_order_mark(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   return text;
+}
+
+void append_control_escape(std::string& out, char32_t c) {
+  switch (c) {
+    case U'\n': out += "\\n"; break;
+    case U'\r': out += "\\r"; break;
+    case U'\t': out += "\\t"; break;
+    case U'\0': out += "\\0"; break;
+    default: out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+  }
+}
+
+namespace {
+
+// The control character that starts at `pos`, taking C1 in its two-byte UTF-8
+// form; 0 stands for none, since NUL is never passed over.
+std::size_t control_length(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte == '\t' || byte == '\n') return 0;
+  if (byte < 0x20 || byte == 0x7f) return 1;
+  if (byte == 0xc2 && pos + 1 < text.size()) {
+    const auto next = static_cast<unsigned char>(text[pos + 1]);
+    if (next >= 0x80 && next <= 0x9f) return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string escape_control_chars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    const std::size_t length = control_length(text, pos);
+    if (length == 0) continue;
+    out.append(text.substr(copied, pos - copied));
+    std::size_t end = pos;
+    append_control_escape(out, next_code_point(text, end));
+    pos += length - 1;
+    copied = pos + 1;
+  }
+  out.append(text.substr(copied));
+  return out;
 }
 
 }  // namespace quorvane

@@ -20,6 +20,18 @@ std::string to_valid_utf8(std::string_view text);
 
 void append_utf8(std::string& out, char32_t c);
 
+// Unicode's control characters (category Cc): C0 with NUL, DEL, and C1.
+constexpr bool is_control_char(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
+// A control character written out as text: \n, \r, \t and \0 for those four,
+// \u{hex} for every other.
+void append_control_escape(std::string& out, char32_t c);
+
+// The text as a terminal may be given it: every control character but tab
+// and line feed escaped as above, everything else (invalid UTF-8 included)
+// byte for byte.
+std::string escape_control_chars(std::string_view text);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 

@@ -83,8 +83,13 @@ WalkEvent DirectoryWalker::start() {
   // The base is looked at through a link, so a linked base directory is entered.
   struct stat info {};
   if (::stat(base_.c_str(), &info) != 0) return WalkError{base_, errno};
-  const EntryKind kind = kind_of_mode(info.st_mode);
-  if (kind == EntryKind::Directory) pending_ = Pending{base_, 0};
+  EntryKind kind = kind_of_mode(info.st_mode);
+  if (kind == EntryKind::Directory) {
+    pending_ = Pending{base_, 0};
+  } else if (::lstat(base_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    // Only a link to a directory is looked through; any other is a link.
+    kind = EntryKind::Symlink;
+  }
   return WalkEntry{base_, kind, 0};
 }
 

@@ -101,7 +101,7 @@ TEST(RunFrameEndToEnd, CurrentDirectoryThatIsGoneFails) {
   options.remove_cwd_first = true;
   RunResult result = repo.run({"list"}, options);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "cannot read current directory: No such file or directory\n");
+  EXPECT_EQ(result.err, "cannot read current directory: No such file or directory (os error 2)\n");
   EXPECT_EQ(result.status, 2);
 }
 

@@ -2,7 +2,9 @@
 // Each must end in the documented report and status, never a crash or a hang.
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,73 @@ TEST(HostileRepositories, HugeAndOddFilesGiveTheDocumentedReport) {
   }
 }
 
+// A sparse file of a terabyte: its size alone must not end the run.
+constexpr std::uintmax_t kTerabyte = std::uintmax_t{1} << 40;
+
+std::string huge_file_error(std::uintmax_t size) {
+  return "file is too large to read (" + std::to_string(size) +
+         " bytes; the limit is 4294967295)";
+}
+
+// A sparse file: its size costs no disk space.
+void make_sparse(const fs::path& path, std::uintmax_t size) {
+  std::ofstream(path).close();
+  fs::resize_file(path, size);
+}
+
+// REQ-A covered by src/lib.rs, and one scan_error that did not stop the scan.
+void expect_scan_error(const RunResult& result, const std::string& path,
+                       const std::string& message) {
+  EXPECT_EQ(result.out,
+            "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
+            "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
+            "\n"
+            "Findings:\n"
+            "  [must] scan_error " +
+                path + " \u2014 " + message + "\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+const FixtureFile kCoveringSource = {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"};
+
+TEST(HostileRepositories, HugeFileIsAScanErrorAndTheScanGoesOn) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource}, git);
+    // Made after the commit: git lists it as untracked and never hashes it.
+    make_sparse(repo.root() / "big.rs", kTerabyte);
+    expect_scan_error(repo.run({"list"}), "big.rs", huge_file_error(kTerabyte));
+  }
+}
+
+TEST(HostileRepositories, TrackedLinkToAHugeFileIsAScanError) {
+  TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource, {".gitignore", "huge.bin\n"}});
+  make_sparse(repo.root() / "huge.bin", kTerabyte);
+  fs::create_symlink("huge.bin", repo.root() / "link.rs");
+  repo.git_init();
+  repo.commit_all();
+  expect_scan_error(repo.run({"list"}), "link.rs", huge_file_error(kTerabyte));
+}
+
+// Under the size limit, a file whose text cannot be allocated is unreadable
+// too. The address-space limit would also starve the sanitizer's own
+// reservations, so that build skips it.
+TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+#endif
+  TempRepo repo({{"quorvane.toml", std::string(kManifest) + "[scan]\ngit = \"off\"\n"},
+                 kCoveringSource});
+  make_sparse(repo.root() / "big.rs", std::uintmax_t{3} << 30);
+  SpawnOptions options;
+  options.cwd = repo.root();
+  options.env = repo.environment();
+  expect_scan_error(
+      run_process({"prlimit", "--as=1073741824", "--", QUORVANE_BIN, "list"}, options), "big.rs",
+      "Cannot allocate memory (os error 12)");
+}
+
 TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
@@ -149,6 +218,46 @@ TEST(HostileRepositories, FileNameWithInvalidUtf8IsShownWithReplacementCharacter
               "  [--] int (not required)\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
+  }
+}
+
+// The scan opens such a file by its raw name; judging its tags and naming
+// their enclosing items must open it by that name too, not by the name shown.
+TEST(HostileRepositories, FileNameWithInvalidUtf8IsJudgedAndResolved) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", std::string(kManifest) + (git ? "" : "[scan]\ngit = \"off\"\n")},
+                   {"bad\xff.rs", "fn f() {\n    // [impl->REQ-A]\n}\n// [impl->REQ-A]\n"},
+                   {"src/\xfe/lib.rs", "fn g() {\n    // [impl->REQ-A]\n}\n"}},
+                  git);
+    const RunResult check = repo.run({"check"});
+    EXPECT_EQ(check.out,
+              "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
+              "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
+              "\n"
+              "Findings:\n"
+              "  [must] misplaced_tag REQ-A criterion=tag-placement stage=impl bad\ufffd.rs:4 "
+              "\u2014 impl tag is not attached to an evidence item: a function, type, or value "
+              "declaration must start on this line or directly below it, separated only by blank, "
+              "comment, or attribute lines\n");
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(check.status, 1);
+    const RunResult change = repo.run({"change", "compile", "REQ-A"});
+    EXPECT_EQ(change.out,
+              "Change Contract: 1 target(s), 1 obligation(s) (0 unsatisfied), 0 related, 2 "
+              "context file(s), 0 finding(s)\n"
+              "\n"
+              "Target REQ-A\n"
+              "  ok      impl   bad\ufffd.rs:2, bad\ufffd.rs:4, src/\ufffd/lib.rs:2\n"
+              "\n"
+              "Context files:\n"
+              "  bad\ufffd.rs\n"
+              "    line 2: [impl->REQ-A] in f\n"
+              "    line 4: [impl->REQ-A]\n"
+              "  src/\ufffd/lib.rs\n"
+              "    line 2: [impl->REQ-A] in g\n");
+    EXPECT_EQ(change.err, "");
+    EXPECT_EQ(change.status, 0);
   }
 }
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "e2e.h"
 
@@ -47,6 +50,58 @@ TEST(ManifestEndToEnd, ListWithABrokenManifestShowsOnlyTheLoaderMessage) {
        {"list"},
        "",
        "manifest_error: scan root '..' escapes the repository root\n",
+       2},
+  });
+}
+
+// A manifest that is a FIFO would block the read forever, one that links to
+// /dev/zero would never end it. Both are bounded here, so that a regression
+// fails the test instead of hanging it or exhausting the machine's memory.
+RunResult run_bounded(const TempRepo& repo, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"timeout", "20"};
+#if !defined(__SANITIZE_ADDRESS__)
+  argv.insert(argv.end(), {"prlimit", "--as=4294967296", "--"});
+#endif
+  argv.push_back(QUORVANE_BIN);
+  argv.insert(argv.end(), args.begin(), args.end());
+  SpawnOptions options;
+  options.cwd = repo.root();
+  options.env = repo.environment();
+  return run_process(argv, options);
+}
+
+TEST(ManifestEndToEnd, ManifestThatIsNotARegularFileFailsAtOnce) {
+  struct Shape {
+    std::string name;
+    void (*make)(const std::filesystem::path&);
+  };
+  const Shape shapes[] = {
+      {"FIFO", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"link to /dev/zero",
+       [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    TempRepo repo(std::vector<FixtureFile>{{"src/a.rs", "// [impl->REQ-A]\nfn a() {}\n"}});
+    shape.make(repo.root() / "quorvane.toml");
+    for (const char* command : {"list", "lint"}) {
+      const RunResult result = run_bounded(repo, {command});
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "manifest_error: cannot read quorvane.toml (not a regular file)\n");
+      EXPECT_EQ(result.status, 2);
+    }
+  }
+}
+
+// No path holds a NUL byte: cut short there, the root would name another
+// directory that exists.
+TEST(ManifestEndToEnd, ScanRootWithANulByteDoesNotExist) {
+  expect_cases({
+      {"NUL inside a root naming a directory",
+       {{"quorvane.toml", "[scan]\nroots = [\"docs\\u0000extra\"]\n"}, {"docs/a.md", "text\n"}},
+       {"list"},
+       "",
+       "manifest_error: scan root 'docs\\0extra' is unreadable or does not exist\n",
        2},
   });
 }

@@ -146,6 +146,23 @@ TEST(ScanEndToEnd, ScanRootsInWalkAndGitMode) {
   expect_cases(cases);
 }
 
+// Links are not followed: a root that links to a directory is entered, a
+// root that links to a file is passed over like any other link.
+TEST(ScanEndToEnd, WalkOfRootsThatAreLinks) {
+  TempRepo repo({{"quorvane.toml", manifest("roots = [\"docs\", \"link.md\", \"linkdir\"]\n"
+                                            "git = \"off\"")},
+                 {"docs/d.md", "[doc->REQ-D]\n"},
+                 {"real.md", "[doc->REQ-REAL]\n"},
+                 {"sub/s.md", "[doc->REQ-SUB]\n"}});
+  std::filesystem::create_symlink("real.md", repo.root() / "link.md");
+  std::filesystem::create_symlink("sub", repo.root() / "linkdir");
+  const RunResult result = repo.run({"check"});
+  EXPECT_EQ(result.out, report({undeclared("REQ-D", "docs/d.md:1"),
+                                undeclared("REQ-SUB", "linkdir/s.md:1")}));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST(ScanEndToEnd, FilesAndDirectoriesThatCannotBeReadAreScanErrors) {
   if (!testing_support::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
   for (const bool git : {false, true}) {

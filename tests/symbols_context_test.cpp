@@ -104,7 +104,7 @@ TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
       context_file("latin1.rs", {1}),
       context_file("src/widget.rs", {1, 5, 7}),
   };
-  resolve_context_files(contract, repo.root());
+  resolve_context_files(contract, repo.root(), {});
 
   struct Expected {
     std::optional<std::string_view> resolution;

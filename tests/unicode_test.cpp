@@ -34,6 +34,18 @@ TEST(Unicode, InvalidSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(to_valid_utf8("\xF0\x9F\x98!"), "\xEF\xBF\xBD!");
 }
 
+TEST(Unicode, ControlCharactersButTabAndLineFeedAreEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain text, caf\xC3\xA9 \\u{1b}", "plain text, caf\xC3\xA9 \\u{1b}"},
+      {"a\tb\nc", "a\tb\nc"},
+      {std::string("a\0b\rc", 5), "a\\0b\\rc"},
+      {"\x1b[2J\x7f\x01", "\\u{1b}[2J\\u{7f}\\u{1}"},
+      {"\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0", "\\u{80}\\u{9b}\\u{9f}\xC2\xA0"},  // C1 only
+      {"bad \xFF\xC2 end\xC2", "bad \xFF\xC2 end\xC2"},  // invalid bytes pass unchanged
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(escape_control_chars(text), shown) << text;
+}
+
 // Long ASCII runs are tested many bytes at a time: a bad or good multi-byte
 // sequence must be seen at every position and alignment, and at the end.
 TEST(Unicode, ValidityOfEverySequenceAtEveryPositionInAsciiText) {

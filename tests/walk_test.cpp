@@ -104,11 +104,14 @@ TEST(Walk, LinksBelowTheBaseAreNotFollowedButALinkedBaseIsEntered) {
                                       "base-link/loop link 1"}));
 }
 
-TEST(Walk, BaseThatIsAFileIsYieldedAlone) {
+TEST(Walk, BaseThatIsAFileOrALinkToOneIsYieldedAlone) {
   TempTree tree;
   tree.write("one.md");
-  Seen seen = walk_all(tree.root(), tree.root() / "one.md");
-  EXPECT_EQ(seen.entries, std::vector<std::string>{"one.md file 0"});
+  tree.symlink("one.md", "link.md");
+  EXPECT_EQ(walk_all(tree.root(), tree.root() / "one.md").entries,
+            std::vector<std::string>{"one.md file 0"});
+  EXPECT_EQ(walk_all(tree.root(), tree.root() / "link.md").entries,
+            std::vector<std::string>{"link.md link 0"});
 }
 
 TEST(Walk, MissingBaseIsAnErrorNamingIt) {
