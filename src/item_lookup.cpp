@@ -13,12 +13,26 @@ bool considered(const Item& item, ItemScope scope) {
   return scope == ItemScope::Any || item.scoped;
 }
 
-// Whether `line` is in the ordered set, moving `at` forward to it: the lines
-// asked about only grow, so one pass over the set answers them all.
-bool reach(std::set<unsigned>::const_iterator& at, std::set<unsigned>::const_iterator end,
-           unsigned line) {
-  while (at != end && *at < line) ++at;
-  return at != end && *at == line;
+// Merges the two ordered sets into maximal runs of consecutive lines.
+std::vector<ItemLookup::LineRun> runs_of(const std::set<unsigned>& a, const std::set<unsigned>& b) {
+  std::vector<ItemLookup::LineRun> runs;
+  auto next_a = a.begin();
+  auto next_b = b.begin();
+  while (next_a != a.end() || next_b != b.end()) {
+    unsigned line = 0;
+    if (next_b == b.end() || (next_a != a.end() && *next_a <= *next_b)) {
+      line = *next_a++;
+      if (next_b != b.end() && *next_b == line) ++next_b;
+    } else {
+      line = *next_b++;
+    }
+    if (!runs.empty() && std::uint64_t{runs.back().last} + 1 == line) {
+      runs.back().last = line;
+    } else {
+      runs.push_back({line, line});
+    }
+  }
+  return runs;
 }
 
 }  // namespace
@@ -27,9 +41,12 @@ ItemLookup::ItemLookup(const FileSymbols& symbols, ItemScope scope) : symbols_(s
   for (const auto& item : symbols.items) {
     if (considered(item, scope)) by_start_.push_back(&item);
   }
-  // Stable, so that items of one start line stay in walk order.
-  std::stable_sort(by_start_.begin(), by_start_.end(),
-                   [](const Item* a, const Item* b) { return a->start_line < b->start_line; });
+  // Stable, so that items of one start line stay in walk order. The walk
+  // meets items mostly in line order already.
+  const auto by_start_line = [](const Item* a, const Item* b) { return a->start_line < b->start_line; };
+  if (!std::is_sorted(by_start_.begin(), by_start_.end(), by_start_line)) {
+    std::stable_sort(by_start_.begin(), by_start_.end(), by_start_line);
+  }
   while (leaves_ < by_start_.size()) leaves_ *= 2;
   max_end_.assign(2 * leaves_, 0);
   for (std::size_t i = 0; i < by_start_.size(); ++i) max_end_[leaves_ + i] = by_start_[i]->end_line;
@@ -37,17 +54,7 @@ ItemLookup::ItemLookup(const FileSymbols& symbols, ItemScope scope) : symbols_(s
     max_end_[node] = std::max(max_end_[2 * node], max_end_[2 * node + 1]);
   }
 
-  unsigned last = 0;
-  if (!symbols.blank_lines.empty()) last = *symbols.blank_lines.rbegin();
-  if (!symbols.trivia_lines.empty()) last = std::max(last, *symbols.trivia_lines.rbegin());
-  code_before_.assign(static_cast<std::size_t>(last) + 2, 0);
-  auto blank = symbols.blank_lines.begin();
-  auto trivia = symbols.trivia_lines.begin();
-  for (unsigned line = 1; line <= last; ++line) {
-    const bool filler = reach(blank, symbols.blank_lines.end(), line) |
-                        reach(trivia, symbols.trivia_lines.end(), line);
-    code_before_[line + 1] = code_before_[line] + (filler ? 0 : 1);
-  }
+  filler_runs_ = runs_of(symbols.blank_lines, symbols.trivia_lines);
 }
 
 const Item* ItemLookup::enclosing(unsigned line) const {
@@ -89,9 +96,13 @@ const Item* ItemLookup::directly_following(unsigned line) const {
 bool ItemLookup::only_filler_between(unsigned line, unsigned start) const {
   const std::uint64_t first = std::uint64_t{line} + 1;
   if (start <= first) return true;
-  const std::uint64_t last = start - 1;
-  if (last + 1 >= code_before_.size()) return false;  // past every blank and trivia line
-  return code_before_[last + 1] == code_before_[first];
+  // The run that holds the first line between must reach the last one.
+  const auto after = std::upper_bound(
+      filler_runs_.begin(), filler_runs_.end(), first,
+      [](std::uint64_t wanted, const LineRun& run) { return wanted < run.first; });
+  if (after == filler_runs_.begin()) return false;
+  const LineRun& run = *(after - 1);
+  return run.last >= start - 1;
 }
 
 }  // namespace quorvane

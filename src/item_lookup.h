@@ -16,6 +16,12 @@ enum class ItemScope : bool { Any, ScopedOnly };
 // many tagged items would otherwise cost time in proportion to their square.
 class ItemLookup {
  public:
+  // Lines first .. last, both included.
+  struct LineRun {
+    unsigned first = 0;
+    unsigned last = 0;
+  };
+
   // Keeps references to `symbols`, which must outlive the lookup.
   ItemLookup(const FileSymbols& symbols, ItemScope scope);
 
@@ -42,10 +48,8 @@ class ItemLookup {
   // has children 2i and 2i + 1, and leaf i of `leaves_` sits at leaves_ + i.
   std::vector<unsigned> max_end_;
   std::size_t leaves_ = 1;
-  // code_before_[n]: how many of the lines 1 .. n - 1 are neither blank nor
-  // trivia, for n up to one past the last blank or trivia line; every line
-  // beyond that is code.
-  std::vector<unsigned> code_before_;
+  // The blank and trivia lines as maximal runs of consecutive lines, in order.
+  std::vector<LineRun> filler_runs_;
 };
 
 }  // namespace quorvane

@@ -46,7 +46,11 @@ std::string node_label(const SyntaxNode& node, const SourceText& text) {
   std::size_t pos = begin;
   for (std::size_t count = 0; count < kLabelCharacters && pos < whole.size() && whole[pos] != '\n';
        ++count) {
-    next_code_point(whole, pos);
+    if (static_cast<unsigned char>(whole[pos]) < 0x80) {
+      ++pos;
+    } else {
+      next_code_point(whole, pos);
+    }
   }
   std::size_t rest = pos;
   for (std::size_t next = 0; rest < whole.size() && white_space_at(rest, next);) rest = next;
