@@ -34,8 +34,10 @@ std::string_view node_text(const SyntaxNode& node, const SourceText& text) {
 }
 
 std::string node_label(const SyntaxNode& node, const SourceText& text) {
-  // Reads no further into the first line than the label needs: a minified
-  // file's one line holds every statement, each of which gets a label.
+  // Reads no further into the first line than the label needs: on one line
+  // (minified code) a node's first line runs on through all that is nested
+  // in it, and reading it whole for every nested statement would cost time
+  // in proportion to the square of their depth.
   const std::string_view whole = node_text(node, text);
   auto white_space_at = [&](std::size_t at, std::size_t& next) {
     next = at;
