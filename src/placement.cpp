@@ -24,6 +24,10 @@ const Item* choose_item(const Item* enclosing, const Item* following) {
   return following;
 }
 
+const Item* attached(const ItemLookup& items, unsigned line) {
+  return choose_item(items.enclosing(line), items.directly_following(line));
+}
+
 // The extension as the grammar choice sees it: after the last dot of the last
 // component, none when the only dot leads the name.
 std::optional<std::string> lower_extension(std::string_view path) {
@@ -145,32 +149,38 @@ std::optional<FileSymbols> symbols_for_placement(SymbolParser& parser, std::stri
   return symbols;
 }
 
-std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line) {
-  const Item* enclosing = enclosing_candidate(symbols.items, line, ItemScope::Any);
-  const Item* following = following_candidate(symbols.items, line, ItemScope::Any);
-  if (following && !only_filler_between(symbols, line, following->start_line)) {
-    following = nullptr;
-  }
-  const Item* chosen = choose_item(enclosing, following);
+std::optional<AttachedItem> attach_item(const ItemLookup& items, unsigned line) {
+  const Item* chosen = attached(items, line);
   if (!chosen) return std::nullopt;
-  return AttachedItem{item_name(symbols, *chosen), chosen->start_line, chosen->category};
+  return AttachedItem{item_name(items.symbols(), *chosen), chosen->start_line, chosen->category};
+}
+
+std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line) {
+  return attach_item(ItemLookup(symbols, ItemScope::Any), line);
 }
 
 bool in_comment_header(const FileSymbols& symbols, unsigned line) {
   return !symbols.first_code_line || line < *symbols.first_code_line;
 }
 
-std::optional<PlacementProblem> check_code_tag(const FileSymbols& symbols, const TagHit& tag,
+std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const TagHit& tag,
                                                bool accept_banner) {
   const StageKind kind = stage_kind(tag.stage);
-  const auto item = attach_item(symbols, tag.line);
+  // The name is written out only for a finding: a qualified name costs time
+  // in proportion to its depth, for every tag of deeply nested code.
+  const Item* item = attached(items, tag.line);
   if (!item) {
-    if (!in_comment_header(symbols, tag.line)) return NotAttached{};
+    if (!in_comment_header(items.symbols(), tag.line)) return NotAttached{};
     if (kind == StageKind::Doc || accept_banner) return std::nullopt;
     return BannerOnly{};
   }
   if (category_fits_stage(kind, item->category)) return std::nullopt;
-  return WrongKind{item->name, item->start_line, item->category};
+  return WrongKind{item_name(items.symbols(), *item), item->start_line, item->category};
+}
+
+std::optional<PlacementProblem> check_code_tag(const FileSymbols& symbols, const TagHit& tag,
+                                               bool accept_banner) {
+  return check_code_tag(ItemLookup(symbols, ItemScope::Any), tag, accept_banner);
 }
 
 bool is_markdown_path(std::string_view path, const Manifest& manifest) {
@@ -241,9 +251,8 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
         ++outcome.not_judged;
         continue;
       }
-      for (const TagHit* tag : tags) {
-        problems.push_back(check_code_tag(*symbols, *tag, accept_banner));
-      }
+      const ItemLookup items(*symbols, ItemScope::Any);
+      for (const TagHit* tag : tags) problems.push_back(check_code_tag(items, *tag, accept_banner));
     }
     for (std::size_t i = 0; i < tags.size(); ++i) {
       if (problems[i]) {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "item_lookup.h"
 #include "manifest.h"
 #include "scan.h"
 #include "symbols.h"
@@ -63,8 +64,13 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
 std::optional<FileSymbols> symbols_for_placement(SymbolParser& parser, std::string_view path,
                                                  std::string_view text);
 
+// The overloads over a FileSymbols order its items anew at each call; a file
+// with many tags builds one ItemLookup and asks it for every tag.
+std::optional<AttachedItem> attach_item(const ItemLookup& items, unsigned line);
 std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line);
 bool in_comment_header(const FileSymbols& symbols, unsigned line);
+std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const TagHit& tag,
+                                               bool accept_banner);
 std::optional<PlacementProblem> check_code_tag(const FileSymbols& symbols, const TagHit& tag,
                                                bool accept_banner);
 

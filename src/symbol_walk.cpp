@@ -34,17 +34,33 @@ std::string_view node_text(const SyntaxNode& node, const SourceText& text) {
 }
 
 std::string node_label(const SyntaxNode& node, const SourceText& text) {
-  std::string_view line = node_text(node, text);
-  line = line.substr(0, line.find('\n'));
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  line = trim_white_space(line);
-
-  std::size_t pos = 0;
-  for (std::size_t count = 0; pos < line.size(); ++count) {
-    if (count == kLabelCharacters) return std::string(line.substr(0, pos)) + "\u2026";
-    next_code_point(line, pos);
+  // Reads no further into the first line than the label needs: on one line
+  // (minified code) a node's first line runs on through all that is nested
+  // in it, and reading it whole for every nested statement would cost time
+  // in proportion to the square of their depth.
+  const std::string_view whole = node_text(node, text);
+  auto white_space_at = [&](std::size_t at, std::size_t& next) {
+    next = at;
+    return whole[at] != '\n' && is_white_space(next_code_point(whole, next));
+  };
+  std::size_t begin = 0;
+  for (std::size_t next = 0; begin < whole.size() && white_space_at(begin, next);) begin = next;
+  std::size_t pos = begin;
+  for (std::size_t count = 0; count < kLabelCharacters && pos < whole.size() && whole[pos] != '\n';
+       ++count) {
+    if (static_cast<unsigned char>(whole[pos]) < 0x80) {
+      ++pos;
+    } else {
+      next_code_point(whole, pos);
+    }
   }
-  return std::string(line);
+  std::size_t rest = pos;
+  for (std::size_t next = 0; rest < whole.size() && white_space_at(rest, next);) rest = next;
+  const std::string_view kept = whole.substr(begin, pos - begin);
+  // Only white space up to the line's end: the trimmed line has at most the
+  // label's length and is the label.
+  if (rest == whole.size() || whole[rest] == '\n') return std::string(trim_white_space(kept));
+  return std::string(kept) + "\u2026";
 }
 
 LineSpan node_line_span(const SyntaxNode& node) {
@@ -56,11 +72,6 @@ std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::strin
     if (child.named() && child.kind() == kind) return child;
   }
   return std::nullopt;
-}
-
-void mark_trivia(const SyntaxNode& node, FileSymbols& symbols) {
-  LineSpan lines = node_line_span(node);
-  for (unsigned line = lines.start; line <= lines.end; ++line) symbols.trivia_lines.insert(line);
 }
 
 void push_item(FileSymbols& symbols, std::string name, LineSpan lines, ItemCategory category) {
@@ -173,7 +184,7 @@ void ItemWalk::apply_rules(KindIndex::RuleMask candidates) {
     const ItemRule& rule = rules_.rules[static_cast<std::size_t>(std::countr_zero(candidates))];
     if (rule.when.test && !rule.when.test(*this, rule.when.arg)) continue;
     if (rule.action == RuleAction::Trivia) {
-      mark_trivia(node(), symbols_);
+      mark_trivia(node());
       return;
     }
     std::optional<std::string> name = rule.name.find(*this, rule.name.arg);
@@ -213,6 +224,22 @@ void ItemWalk::add_scope_item(Item item, std::string scope) {
   symbols_.scopes.push_back(ScopeName{std::move(scope), innermost_scope()});
   scopes_.push_back(static_cast<std::uint32_t>(symbols_.scopes.size() - 1));
   frames_.back().pushed_scope = true;
+}
+
+void ItemWalk::mark_trivia(const SyntaxNode& node) {
+  const LineSpan lines = node_line_span(node);
+  // Every line of the trivia met so far is marked. When no earlier trivia
+  // started below this one, the one that reached furthest also covers this
+  // start, so the lines up to its end are marked already: trivia nested in
+  // trivia (decorators in the arguments of decorators) would otherwise mark
+  // its lines again at every level.
+  std::uint64_t from = lines.start;
+  if (lines.start >= trivia_latest_start_) from = std::max(from, trivia_furthest_end_ + 1);
+  for (std::uint64_t line = from; line <= lines.end; ++line) {
+    symbols_.trivia_lines.insert(static_cast<unsigned>(line));
+  }
+  trivia_latest_start_ = std::max(trivia_latest_start_, lines.start);
+  trivia_furthest_end_ = std::max(trivia_furthest_end_, std::uint64_t{lines.end});
 }
 
 std::uint32_t ItemWalk::innermost_scope() const { return scopes_.empty() ? kNoScope : scopes_.back(); }

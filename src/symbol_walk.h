@@ -40,7 +40,6 @@ std::string node_label(const SyntaxNode& node, const SourceText& text);
 LineSpan node_line_span(const SyntaxNode& node);
 // The first named child of exactly this kind; anonymous tokens are skipped.
 std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind);
-void mark_trivia(const SyntaxNode& node, FileSymbols& symbols);
 void push_item(FileSymbols& symbols, std::string name, LineSpan lines, ItemCategory category);
 
 class ItemWalk;
@@ -50,7 +49,7 @@ enum class RuleAction : std::uint8_t {
   Item,        // push_item with the name
   ScopedItem,  // push_scoped_item with the name
   ImplBlock,   // an item "impl <name>", not qualified, that pushes <name> as scope
-  Trivia,      // mark_trivia; no item
+  Trivia,      // marks the node's lines as trivia; no item
 };
 
 struct RuleCheck {
@@ -161,6 +160,8 @@ class ItemWalk {
   // scope for the current node's subtree.
   void push_scoped_item(std::string name, LineSpan lines, ItemCategory category);
   void add_scope_item(Item item, std::string scope);
+  // Adds every line of the node to the trivia lines.
+  void mark_trivia(const SyntaxNode& node);
   std::uint32_t innermost_scope() const;
 
   SourceText text_;
@@ -170,6 +171,8 @@ class ItemWalk {
   std::vector<Frame> frames_;
   std::size_t open_compound_statements_ = 0;  // frames of that kind, the current one included
   std::vector<std::uint32_t> scopes_;  // FileSymbols::scopes entries, innermost last
+  unsigned trivia_latest_start_ = 0;         // of the trivia marked so far
+  std::uint64_t trivia_furthest_end_ = 0;
 };
 
 }  // namespace quorvane

@@ -17,17 +17,15 @@ void resolve_file(ContextFile& file, const std::filesystem::path& root, const Ra
   auto symbols = parser.parse(reader.text(), *grammar);
   if (!symbols) return;
   file.resolution = kSyntactic;
-  for (auto& tag : file.tags) tag.enclosing_symbol = enclosing_symbol(*symbols, tag.line);
+  const ItemLookup scoped_items(*symbols, ItemScope::ScopedOnly);
+  for (auto& tag : file.tags) tag.enclosing_symbol = enclosing_symbol(scoped_items, tag.line);
 }
 
 }  // namespace
 
-std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line) {
-  const Item* enclosing = enclosing_candidate(symbols.items, line, ItemScope::ScopedOnly);
-  const Item* following = following_candidate(symbols.items, line, ItemScope::ScopedOnly);
-  if (following && !only_filler_between(symbols, line, following->start_line)) {
-    following = nullptr;
-  }
+std::optional<std::string> enclosing_symbol(const ItemLookup& scoped_items, unsigned line) {
+  const Item* enclosing = scoped_items.enclosing(line);
+  const Item* following = scoped_items.directly_following(line);
   const Item* chosen = enclosing;
   if (!enclosing) {
     chosen = following;
@@ -35,7 +33,11 @@ std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned
     chosen = following;
   }
   if (!chosen) return std::nullopt;
-  return item_name(symbols, *chosen);
+  return item_name(scoped_items.symbols(), *chosen);
+}
+
+std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line) {
+  return enclosing_symbol(ItemLookup(symbols, ItemScope::ScopedOnly), line);
 }
 
 void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "change.h"
+#include "item_lookup.h"
 #include "symbols.h"
 
 namespace quorvane {
@@ -15,7 +16,9 @@ namespace quorvane {
 void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
                            const RawNames& raw_names);
 
-// Only scoped items can enclose a line.
+// Only scoped items can enclose a line. The first form takes a lookup built
+// with ItemScope::ScopedOnly, once for all the lines of a file.
+std::optional<std::string> enclosing_symbol(const ItemLookup& scoped_items, unsigned line);
 std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line);
 
 }  // namespace quorvane

@@ -261,5 +261,44 @@ TEST_F(CheckPlacement, EnforceOffJudgesNothing) {
   EXPECT_EQ(outcome.not_judged, 0u);
 }
 
+TEST_F(CheckPlacement, EveryTagOfAFileIsJudgedOnItsOwnLine) {
+  repo_.write({{"src/p.rs",
+                "// [unit->REQ-A]\n"                                       // 1
+                "use std::fmt;\n"                                          // 2
+                "// [unit->REQ-A]\n"                                       // 3
+                "\n"                                                       // 4
+                "const A: u32 = 1;\n"                                      // 5
+                "const B: u32 = 2; const C: u32 = 3; // [unit->REQ-A]\n"  // 6
+                "const E: [u32; 2] = [\n"                                  // 7
+                "    1, // [unit->REQ-A]\n"                                // 8
+                "];\n"                                                     // 9
+                "fn f() {\n"                                               // 10
+                "    // [unit->REQ-A]\n"                                   // 11
+                "    const D: u32 = 4;\n"                                  // 12
+                "    // [unit->REQ-A]\n"                                   // 13
+                "    let x = 1;\n"                                         // 14
+                "}\n"                                                      // 15
+                "// [unit->REQ-A]\n"}});                                   // 16
+  using C = ItemCategory;
+  const std::vector<std::pair<unsigned, PlacementProblem>> expected = {
+      {1, BannerOnly{}},
+      {3, WrongKind{"A", 5, C::ValueDeclaration}},  // through a blank line
+      {6, WrongKind{"C", 6, C::ValueDeclaration}},  // two items on one line: the later one
+      {8, WrongKind{"E", 7, C::ValueDeclaration}},  // an item spanning the tag's line
+      {16, NotAttached{}},
+  };
+  ScanResult scan;
+  // Lines 11 and 13 attach to f: above a nested constant, and above a code line.
+  for (unsigned line : {1u, 3u, 6u, 8u, 11u, 13u, 16u}) scan.tags.push_back(tag("unit", line, "src/p.rs"));
+  const PlacementOutcome outcome = check_placement(repo_.root(), manifest_with({"REQ-A"}), scan);
+  std::vector<std::pair<unsigned, std::string>> found;
+  for (const auto& finding : outcome.findings) found.emplace_back(*finding.line, finding.message);
+  std::vector<std::pair<unsigned, std::string>> wanted;
+  for (const auto& [line, problem] : expected) {
+    wanted.emplace_back(line, placement_message(problem, "unit", StageKind::Test));
+  }
+  EXPECT_EQ(found, wanted);
+}
+
 }  // namespace
 }  // namespace quorvane

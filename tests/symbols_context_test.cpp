@@ -129,5 +129,55 @@ TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
   }
 }
 
+TEST(ResolveContextFiles, EveryTagOfAFileGetsItsOwnItem) {
+  e2e::TempRepo repo(std::vector<e2e::FixtureFile>{{"src/s.rs",
+                       "// tag\n"                              // 1
+                       "pub struct S;\n"                       // 2
+                       "\n"                                    // 3
+                       "impl S {\n"                            // 4
+                       "    // tag\n"                          // 5
+                       "\n"                                    // 6
+                       "    #[inline]\n"                       // 7
+                       "    pub fn new() -> Self {\n"          // 8
+                       "        // tag\n"                      // 9
+                       "        fn helper() {}\n"              // 10
+                       "        let x = 1;\n"                  // 11
+                       "        S\n"                           // 12
+                       "    }\n"                               // 13
+                       "    pub fn a() {} pub fn b() {}\n"     // 14
+                       "}\n"                                   // 15
+                       "// tag\n"                              // 16
+                       "use std::fmt;\n"                       // 17
+                       "fn last() {\n"                         // 18
+                       "}\n"}});                               // 19
+  const std::vector<std::pair<unsigned, std::optional<std::string>>> expected = {
+      {1, std::nullopt},           // a code line before the impl block
+      {5, "S::new"},               // through a blank line and an attribute
+      {6, "S::new"},
+      {7, "S::new"},
+      {8, "S::new::helper"},       // on a signature, directly above a nested function
+      {9, "S::new::helper"},
+      {10, "S::new::helper"},
+      {11, "S::new"},              // the nested function has ended
+      {13, "S::new"},              // the next function starts after this one ends
+      {14, "S::b"},                // two functions on one line: the later one
+      {15, "impl S"},
+      {16, std::nullopt},
+      {18, "last"},
+      {19, "last"},
+      {20, std::nullopt},          // past the end of the file
+  };
+  std::vector<unsigned> lines;
+  for (const auto& [line, symbol] : expected) lines.push_back(line);
+  ChangeContract contract;
+  contract.context_files = {context_file("src/s.rs", lines)};
+  resolve_context_files(contract, repo.root());
+  std::vector<std::pair<unsigned, std::optional<std::string>>> resolved;
+  for (const auto& tag : contract.context_files[0].tags) {
+    resolved.emplace_back(tag.line, tag.enclosing_symbol);
+  }
+  EXPECT_EQ(resolved, expected);
+}
+
 }  // namespace
 }  // namespace quorvane

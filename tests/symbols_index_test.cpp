@@ -117,11 +117,48 @@ TEST(SymbolsIndex, NodeTextOverInvalidUtf8IsEmpty) {
 
 TEST(SymbolsIndex, LabelsIgnoreSurroundingWhiteSpace) {
   // A Bash command spans its own text only; an if statement's label is its
-  // first line, trimmed at both ends.
-  auto symbols = parse_symbols("if true;   \nthen echo hi; fi\n", GrammarLanguage::Bash);
+  // first line, trimmed at both ends, and only then cut.
+  const std::string a36(36, 'a');
+  const struct {
+    const char* label;
+    std::string first_line;
+    std::string expected;
+  } cases[] = {
+      {"trailing spaces", "if true;   ", "if true;"},
+      {"forty characters, then spaces", "if " + a36 + ";   ", "if " + a36 + ";"},
+      {"forty characters, then other white space", "if " + a36 + ";\xE3\x80\x80\t\r",
+       "if " + a36 + ";"},
+      {"forty-one characters", "if " + a36 + "a;", "if " + a36 + "a\u2026"},
+      {"the cut falls in spaces inside the line", "if " + a36.substr(2) + "   b;",
+       "if " + a36.substr(2) + "   \u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto symbols = parse_symbols(c.first_line + "\nthen echo hi; fi\n", GrammarLanguage::Bash);
+    ASSERT_TRUE(symbols);
+    ASSERT_FALSE(symbols->items.empty());
+    EXPECT_EQ(symbols->items[0].name, c.expected);
+  }
+}
+
+TEST(SymbolsIndex, TriviaInsideTriviaMarksEveryLine) {
+  // Decorators whose arguments hold decorated classes, comments among them.
+  const std::string source =
+      "// head\n"            // 1
+      "@d(class {\n"         // 2
+      "  // inner\n"         // 3
+      "  @e(class {\n"       // 4
+      "    x() {}\n"         // 5
+      "  }) m() {}\n"        // 6
+      "}) class A {}\n"      // 7
+      "let v = 1;\n"         // 8
+      "@f class B {}\n"      // 9
+      "/* a\n"               // 10
+      "   b */ let w = 2;\n";  // 11
+  auto symbols = parse_symbols(source, GrammarLanguage::TypeScript);
   ASSERT_TRUE(symbols);
-  ASSERT_FALSE(symbols->items.empty());
-  EXPECT_EQ(symbols->items[0].name, "if true;");
+  EXPECT_FALSE(symbols->has_error);
+  EXPECT_EQ(symbols->trivia_lines, (std::set<unsigned>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11}));
 }
 
 TEST(SymbolsIndex, SyntaxErrorsKeepTheWellFormedItems) {
