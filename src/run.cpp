@@ -72,8 +72,10 @@ struct Shown {
 Shown show_rows(const TraceReport& report, const std::vector<std::string>& missing,
                 const std::vector<std::string>& types, const Selection& selection) {
   Shown shown;
+  const ValueSet missing_stages(missing);
+  const ValueSet wanted_types(types);
   for (const RequirementReport& row : report.requirements) {
-    if (matches_missing(row, missing) && matches_type(row, types) &&
+    if (matches_missing(row, missing_stages) && matches_type(row, wanted_types) &&
         matches_selection(row, selection)) {
       shown.rows.push_back(&row);
     }
