@@ -199,8 +199,9 @@ void to_json(Json& out, const JsonRequirement& requirement) {
       out["requiredStages"].push_back(stage);
     }
   }
-  out["stages"] = Json::object();
-  for (const auto& [name, stage] : requirement.stages) out["stages"][std::string(name)] = stage;
+  Json stages = Json::object();
+  for (const auto& [name, stage] : requirement.stages) append_member(stages, std::string(name), stage);
+  out["stages"] = std::move(stages);
 }
 
 void to_json(Json& out, const JsonFinding& finding) {
@@ -231,7 +232,9 @@ void to_json(Json& out, const JsonSummary& summary) {
   out["findingCount"] = summary.finding_count;
   if (!summary.counts_by_type.empty()) {
     Json counts = Json::object();
-    for (const auto& [type, count] : summary.counts_by_type) counts[std::string(type)] = count;
+    for (const auto& [type, count] : summary.counts_by_type) {
+      append_member(counts, std::string(type), count);
+    }
     out["countsByType"] = std::move(counts);
   }
 }
