@@ -165,10 +165,12 @@ Result<CommandOutput> run_lint(const Lint& args, const std::filesystem::path& ro
   const AgentReview review = lint_requirements(*manifest);
   const int status = review.findings.empty() ? 0 : 1;
   if (args.json) {
-    return CommandOutput{render_agent_json(review.findings, review.agent_prompt), true, status};
+    return CommandOutput{render_agent_json(review.findings, review.agent_prompt, review.deferred),
+                         true, status};
   }
-  return CommandOutput{render_lint_text(review.findings, review.queued, review.agent_prompt),
-                       false, status};
+  return CommandOutput{
+      render_lint_text(review.findings, review.queued, review.agent_prompt, review.deferred), false,
+      status};
 }
 
 // --- review ----------------------------------------------------------------
@@ -235,10 +237,10 @@ Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
   if (!root) return std::move(root).take_error();
   Result<CommandOutput> output = dispatcher(cli, *root);
   if (!output) return std::move(output).take_error();
-  // Text renderers end their own lines; a JSON document gets exactly one.
-  std::string document = std::move(output->text);
-  if (output->json) document += '\n';
-  if (!write_text(out, document)) return Error{"cannot write to standard output"};
+  // Text renderers end their own lines; a JSON document gets exactly one,
+  // written apart so that a large document is not copied to append it.
+  const bool written = write_text(out, output->text) && (!output->json || write_text(out, "\n"));
+  if (!written) return Error{"cannot write to standard output"};
   return output->exit_status;
 }
 
