@@ -11,6 +11,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "record_sort.h"
 #include "unicode.h"
 
 namespace quorvane {
@@ -134,7 +135,7 @@ std::vector<Finding> title_findings(const std::vector<Requirement>& requirements
 }
 
 void sort_quality_findings(std::vector<Finding>& findings) {
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+  stable_sort_records(findings, [](const Finding& a, const Finding& b) {
     if (a.requirement_id != b.requirement_id) return a.requirement_id < b.requirement_id;
     return a.criterion < b.criterion;
   });

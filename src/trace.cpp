@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "hash_combine.h"
+#include "record_sort.h"
 
 namespace quorvane {
 namespace {
@@ -191,7 +192,7 @@ std::strong_ordering compare_findings(const Finding& a, const Finding& b) {
 }
 
 void sort_findings(std::vector<Finding>& findings) {
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+  stable_sort_records(findings, [](const Finding& a, const Finding& b) {
     return compare_findings(a, b) < 0;
   });
 }
