@@ -67,6 +67,7 @@ Result<Selection> resolve_selection(const TraceReport& report,
   IdSet selection;
   if (!groups.empty()) {
     const auto declared = groups_by_name(report);
+    std::unordered_set<std::string_view> added;  // a group named again adds nothing new
     for (const std::string& name : groups) {
       const auto group = declared.find(name);
       if (group == declared.end()) {
@@ -74,6 +75,7 @@ Result<Selection> resolve_selection(const TraceReport& report,
             "invalid argument: --group expects a group declared in the manifest (got '{}')",
             name)};
       }
+      if (!added.insert(name).second) continue;
       selection.insert(group->second->requirements.begin(), group->second->requirements.end());
     }
   }
