@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -19,14 +21,12 @@ const FileEvidence* as_file(const Evidence& evidence) {
   return std::get_if<FileEvidence>(&evidence);
 }
 
-bool is_declared(const TraceReport& report, std::string_view id) {
-  return std::any_of(report.requirements.begin(), report.requirements.end(),
-                     [&](const RequirementReport& row) { return row.id == id; });
-}
-
 Status check_declared(const TraceReport& report, const IdSet& target_ids) {
+  std::unordered_set<std::string_view> declared;
+  declared.reserve(report.requirements.size());
+  for (const auto& row : report.requirements) declared.insert(row.id);
   for (const auto& id : target_ids) {
-    if (!is_declared(report, id)) {
+    if (!declared.contains(id)) {
       return Error{
           fmt::format("change compile error: requirement '{}' is not declared in the manifest", id)};
     }
@@ -53,13 +53,21 @@ PathSet file_paths_within(const RequirementReport& row, const PathSet& within) {
   return shared;
 }
 
-std::vector<ContextTag> tags_in_file(const TraceReport& report, std::string_view path) {
-  std::vector<ContextTag> tags;
+using TagsByFile = std::unordered_map<std::string_view, std::vector<ContextTag>>;
+
+// The tags of every file of `files`, gathered in one walk of the report: rows
+// in report order, stages in name order, evidence in its order.
+TagsByFile tags_by_file(const TraceReport& report, const PathSet& files) {
+  TagsByFile tags;
+  for (const auto& path : files) tags.try_emplace(path);
   for (const auto& row : report.requirements) {
     for (const auto& [stage, status] : row.stages) {
       for (const auto& evidence : status.evidence) {
         const auto* file = as_file(evidence);
-        if (file && file->path == path) tags.push_back({row.id, stage, file->line, std::nullopt});
+        if (!file) continue;
+        if (auto found = tags.find(file->path); found != tags.end()) {
+          found->second.push_back({row.id, stage, file->line, std::nullopt});
+        }
       }
     }
   }
@@ -137,8 +145,9 @@ bool compare_context_tags(const ContextTag& a, const ContextTag& b,
 std::vector<ContextFile> context_files(const TraceReport& report, const PathSet& files,
                                        const StagePositions& positions) {
   std::vector<ContextFile> result;
+  TagsByFile tags_of = tags_by_file(report, files);
   for (const auto& path : files) {
-    auto tags = tags_in_file(report, path);
+    auto tags = std::move(tags_of.at(path));
     std::stable_sort(tags.begin(), tags.end(), [&](const auto& a, const auto& b) {
       return compare_context_tags(a, b, positions);
     });
@@ -153,13 +162,19 @@ bool compare_contract_findings(const Finding& a, const Finding& b) {
          std::tie(b.code, b.path, b.line, b.requirement_id, b.stage);
 }
 
+// Sorted as references, so that each finding is copied once.
 std::vector<Finding> contract_findings(const TraceReport& report, const IdSet& target_ids) {
-  std::vector<Finding> kept;
+  std::vector<const Finding*> kept;
   for (const auto& finding : report.findings) {
-    if (bears_on_change(finding, target_ids)) kept.push_back(finding);
+    if (bears_on_change(finding, target_ids)) kept.push_back(&finding);
   }
-  std::stable_sort(kept.begin(), kept.end(), compare_contract_findings);
-  return kept;
+  std::stable_sort(kept.begin(), kept.end(), [](const Finding* a, const Finding* b) {
+    return compare_contract_findings(*a, *b);
+  });
+  std::vector<Finding> findings;
+  findings.reserve(kept.size());
+  for (const Finding* finding : kept) findings.push_back(*finding);
+  return findings;
 }
 
 Result<ChangeContract> compile_change_contract(const TraceReport& report,

@@ -1,6 +1,8 @@
 // Text and JSON forms of a change contract.
 #include "change.h"
 
+#include <unordered_map>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -33,17 +35,30 @@ std::string header_text(const ChangeContract& contract) {
       contract.related.size(), contract.context_files.size(), contract.findings.size());
 }
 
-std::string target_text(const ChangeContract& contract, const RequirementReport& target) {
-  std::string text = "\nTarget " + target.id;
+// The obligations of each target id, in contract order, found once for all
+// targets rather than by a walk of every obligation per target.
+using ObligationsById = std::unordered_map<std::string_view, std::vector<const Obligation*>>;
+
+ObligationsById obligations_by_id(const ChangeContract& contract) {
+  ObligationsById by_id;
+  for (const auto& obligation : contract.obligations) {
+    by_id[obligation.requirement_id].push_back(&obligation);
+  }
+  return by_id;
+}
+
+void append_target(std::string& text, const RequirementReport& target,
+                   const ObligationsById& obligations) {
+  text += "\nTarget " + target.id;
   if (target.title) text += fmt::format("{}{}", kDash, *target.title);
   text += "\n";
-  for (const auto& obligation : contract.obligations) {
-    if (obligation.requirement_id != target.id) continue;
+  const auto found = obligations.find(target.id);
+  if (found == obligations.end()) return;
+  for (const Obligation* obligation : found->second) {
     // Both status words are seven wide so the stage column lines up.
-    text += fmt::format("  {} {:<6} {}\n", obligation.satisfied ? "ok     " : "MISSING",
-                        obligation.stage, joined_evidence(obligation.evidence));
+    text += fmt::format("  {} {:<6} {}\n", obligation->satisfied ? "ok     " : "MISSING",
+                        obligation->stage, joined_evidence(obligation->evidence));
   }
-  return text;
 }
 
 std::string related_text(const std::vector<RelatedRequirement>& related) {
@@ -94,7 +109,8 @@ std::string findings_text(const std::vector<Finding>& findings) {
 
 std::string render_contract_text(const ChangeContract& contract) {
   std::string text = header_text(contract);
-  for (const auto& target : contract.targets) text += target_text(contract, target);
+  const ObligationsById obligations = obligations_by_id(contract);
+  for (const auto& target : contract.targets) append_target(text, target, obligations);
   text += related_text(contract.related);
   text += context_text(contract.context_files);
   text += findings_text(contract.findings);

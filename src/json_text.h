@@ -10,6 +10,11 @@ namespace quorvane {
 
 using Json = nlohmann::ordered_json;
 
+// Appends a member to a JSON object without looking for an equal key, which
+// would walk every member so far: the caller hands each key once, in the
+// order the document shows them, and an object may have many thousands.
+void append_member(Json& object, std::string key, Json value);
+
 // Invalid UTF-8 in a text (a file name, a manifest text) is written as U+FFFD
 // rather than ending the run.
 std::string to_json_text(const Json& document);

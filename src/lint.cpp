@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "record_sort.h"
 #include "unicode.h"
 
 namespace quorvane {
@@ -49,6 +53,92 @@ std::string_view trim_end_white_space(std::string_view text) {
 
 bool has_title_to_check(const Requirement& requirement) {
   return requirement.title && !is_blank(*requirement.title);
+}
+
+constexpr std::string_view kDuplicateTitles = "duplicate-titles";
+
+// The requirements that share one title, in list order.
+using TitleSet = std::vector<const Requirement*>;
+
+// Every set of two or more requirements whose trimmed titles are equal.
+std::vector<TitleSet> duplicate_title_sets(const std::vector<Requirement>& requirements) {
+  std::map<std::string_view, TitleSet> by_title;
+  for (const Requirement& requirement : requirements) {
+    if (!has_title_to_check(requirement)) continue;
+    by_title[trim_white_space(*requirement.title)].push_back(&requirement);
+  }
+  std::vector<TitleSet> sets;
+  for (auto& [title, set] : by_title) {
+    if (set.size() >= 2) sets.push_back(std::move(set));
+  }
+  return sets;
+}
+
+std::vector<std::string> ids_of(const TitleSet& set) {
+  std::vector<std::string> ids;
+  ids.reserve(set.size());
+  for (const Requirement* member : set) ids.push_back(member->id);
+  return ids;
+}
+
+// Names the other ids of the member's set, in list order.
+void append_duplicate_titles_message(std::string& out, const std::vector<std::string>& ids,
+                                     std::string_view member) {
+  const auto others = static_cast<std::size_t>(
+      std::count_if(ids.begin(), ids.end(), [&](const std::string& id) { return id != member; }));
+  fmt::format_to(std::back_inserter(out), "title is identical to {} other requirement(s): ", others);
+  bool first = true;
+  for (const std::string& id : ids) {
+    if (id == member) continue;
+    if (!first) out += ", ";
+    out += id;
+    first = false;
+  }
+}
+
+// The duplicate-titles message of each member of the sets added, written on
+// demand (see DeferredMessage); each id is in at most one set.
+class DuplicateTitleMessages {
+ public:
+  void add(std::vector<std::string> ids) {
+    for (const std::string& id : ids) set_of_.try_emplace(id, sets_.size());
+    sets_.push_back(std::move(ids));
+  }
+  void append(const Finding& finding, std::string& out) const {
+    if (!finding.requirement_id) return;
+    const auto set = set_of_.find(*finding.requirement_id);
+    if (set != set_of_.end()) {
+      append_duplicate_titles_message(out, sets_[set->second], *finding.requirement_id);
+    }
+  }
+
+ private:
+  std::vector<std::vector<std::string>> sets_;
+  std::unordered_map<std::string, std::size_t> set_of_;
+};
+
+// The findings of the four title checks, requirement by requirement.
+std::vector<Finding> title_findings(const std::vector<Requirement>& requirements) {
+  using Check = std::optional<Finding> (*)(const Requirement&, std::string_view);
+  constexpr Check kTitleChecks[] = {check_title_length, check_contains_and,
+                                    check_placeholder_markers, check_trailing_etc};
+  std::vector<Finding> findings;
+  for (const Requirement& requirement : requirements) {
+    if (!has_title_to_check(requirement)) continue;
+    for (Check check : kTitleChecks) {
+      if (auto finding = check(requirement, *requirement.title)) {
+        findings.push_back(std::move(*finding));
+      }
+    }
+  }
+  return findings;
+}
+
+void sort_quality_findings(std::vector<Finding>& findings) {
+  stable_sort_records(findings, [](const Finding& a, const Finding& b) {
+    if (a.requirement_id != b.requirement_id) return a.requirement_id < b.requirement_id;
+    return a.criterion < b.criterion;
+  });
 }
 
 void append_prompt_requirement(std::string& prompt, const Requirement& requirement) {
@@ -162,48 +252,24 @@ std::optional<Finding> check_trailing_etc(const Requirement& requirement,
 }
 
 std::vector<Finding> check_duplicate_titles(const std::vector<Requirement>& requirements) {
-  std::map<std::string_view, std::vector<const Requirement*>> groups;
-  for (const Requirement& requirement : requirements) {
-    if (!has_title_to_check(requirement)) continue;
-    groups[trim_white_space(*requirement.title)].push_back(&requirement);
-  }
   std::vector<Finding> findings;
-  for (const auto& [title, members] : groups) {
-    if (members.size() < 2) continue;
-    for (const Requirement* member : members) {
-      std::vector<std::string_view> others;
-      for (const Requirement* other : members) {
-        if (other->id != member->id) others.push_back(other->id);
-      }
-      findings.push_back(quality_finding(
-          *member, "duplicate-titles",
-          fmt::format("title is identical to {} other requirement(s): {}", others.size(),
-                      fmt::join(others, ", "))));
+  for (const TitleSet& set : duplicate_title_sets(requirements)) {
+    const std::vector<std::string> ids = ids_of(set);
+    for (const Requirement* member : set) {
+      std::string message;
+      append_duplicate_titles_message(message, ids, member->id);
+      findings.push_back(quality_finding(*member, kDuplicateTitles, std::move(message)));
     }
   }
   return findings;
 }
 
 std::vector<Finding> quality_findings(const Manifest& manifest) {
-  using Check = std::optional<Finding> (*)(const Requirement&, std::string_view);
-  constexpr Check kTitleChecks[] = {check_title_length, check_contains_and,
-                                    check_placeholder_markers, check_trailing_etc};
-  std::vector<Finding> findings;
-  for (const Requirement& requirement : manifest.requirements) {
-    if (!has_title_to_check(requirement)) continue;
-    for (Check check : kTitleChecks) {
-      if (auto finding = check(requirement, *requirement.title)) {
-        findings.push_back(std::move(*finding));
-      }
-    }
-  }
+  std::vector<Finding> findings = title_findings(manifest.requirements);
   for (Finding& finding : check_duplicate_titles(manifest.requirements)) {
     findings.push_back(std::move(finding));
   }
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-    if (a.requirement_id != b.requirement_id) return a.requirement_id < b.requirement_id;
-    return a.criterion < b.criterion;
-  });
+  sort_quality_findings(findings);
   return findings;
 }
 
@@ -218,9 +284,23 @@ std::string render_quality_prompt(const Manifest& manifest) {
   return prompt;
 }
 
+// The findings of quality_findings, with the duplicate-titles messages left
+// to the renderer.
 AgentReview lint_requirements(const Manifest& manifest) {
-  return AgentReview{quality_findings(manifest), render_quality_prompt(manifest),
-                     manifest.requirements.size()};
+  std::vector<Finding> findings = title_findings(manifest.requirements);
+  auto messages = std::make_shared<DuplicateTitleMessages>();
+  for (const TitleSet& set : duplicate_title_sets(manifest.requirements)) {
+    for (const Requirement* member : set) {
+      findings.push_back(quality_finding(*member, kDuplicateTitles, {}));
+    }
+    messages->add(ids_of(set));
+  }
+  sort_quality_findings(findings);
+  return AgentReview{std::move(findings), render_quality_prompt(manifest),
+                     manifest.requirements.size(),
+                     [messages](const Finding& finding, std::string& out) {
+                       messages->append(finding, out);
+                     }};
 }
 
 }  // namespace quorvane

@@ -238,20 +238,29 @@ Result<GitStrategy> parse_git_strategy(const std::optional<std::string>& raw) {
   return manifest_error(fmt::format("scan git '{}' is not a valid strategy (expected auto or off)", *raw));
 }
 
-Status check_requirement_type(const std::string& type, const std::vector<TypeDef>& types, const std::string& id) {
+// The names of the declared types, looked up once per requirement.
+using TypeNames = std::unordered_set<std::string_view>;
+
+TypeNames type_names(const std::vector<TypeDef>& types) {
+  TypeNames names;
+  names.reserve(types.size());
+  for (const TypeDef& type : types) names.insert(type.name);
+  return names;
+}
+
+Status check_requirement_type(const std::string& type, const TypeNames& types, const std::string& id) {
   if (!is_upper_name(type)) {
     return manifest_error(
         fmt::format("invalid type '{}' in requirements[{}] (expected [A-Z][A-Z0-9_-]*)", type, id));
   }
-  const bool declared = std::any_of(types.begin(), types.end(), [&](const TypeDef& t) { return t.name == type; });
-  if (!types.empty() && !declared) {
+  if (!types.empty() && !types.contains(type)) {
     return manifest_error(fmt::format("unknown type '{}' in requirements[{}]", type, id));
   }
   return ok_status();
 }
 
 Result<Requirement> validate_requirement(const RawRequirement& raw, const std::vector<std::string>& policy_stages,
-                                         const std::vector<TypeDef>& types, const StageSet& known) {
+                                         const TypeNames& types, const StageSet& known) {
   Requirement requirement;
   requirement.id = raw.id;
   requirement.title = raw.title;
@@ -284,11 +293,12 @@ Result<std::vector<Requirement>> validate_requirements(const std::vector<RawRequ
                                                        const std::vector<TypeDef>& types, const StageSet& known,
                                                        IdSet& ids) {
   std::vector<Requirement> requirements;
+  const TypeNames type_set = type_names(types);
   for (const RawRequirement& entry : raw) {
     if (!ids.insert(entry.id).second) {
       return manifest_error(fmt::format("duplicate requirement id '{}'", entry.id));
     }
-    Result<Requirement> requirement = validate_requirement(entry, policy_stages, types, known);
+    Result<Requirement> requirement = validate_requirement(entry, policy_stages, type_set, known);
     if (!requirement.ok()) return std::move(requirement).take_error();
     requirements.push_back(std::move(requirement).value());
   }

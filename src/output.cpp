@@ -32,19 +32,25 @@ void append_row(std::string& out, const TraceReport& report, const RequirementRe
 
 }  // namespace
 
-std::string format_finding(const Finding& finding) {
-  std::vector<std::string> parts;
-  parts.push_back(fmt::format("[{}]", priority_as_str(finding.severity)));
-  parts.emplace_back(finding.code);
-  if (finding.requirement_id) parts.push_back(*finding.requirement_id);
-  if (finding.criterion) parts.push_back(fmt::format("criterion={}", *finding.criterion));
-  if (finding.stage) parts.push_back(fmt::format("stage={}", *finding.stage));
+void append_finding_head(std::string& out, const Finding& finding) {
+  out += '[';
+  out += priority_as_str(finding.severity);
+  out += "] ";
+  out += finding.code;
+  if (finding.requirement_id) out += " " + *finding.requirement_id;
+  if (finding.criterion) out += " criterion=" + *finding.criterion;
+  if (finding.stage) out += " stage=" + *finding.stage;
   if (finding.path) {
-    parts.push_back(finding.line ? fmt::format("{}:{}", *finding.path, *finding.line)
-                                 : *finding.path);
+    out += " " + *finding.path;
+    if (finding.line) out += fmt::format(":{}", *finding.line);
   }
-  parts.push_back(fmt::format("\u2014 {}", finding.message));
-  return fmt::format("{}", fmt::join(parts, " "));
+  out += " \u2014 ";
+}
+
+std::string format_finding(const Finding& finding) {
+  std::string text;
+  append_finding_head(text, finding);
+  return text + finding.message;
 }
 
 std::string format_evidence(const Evidence& evidence) {
@@ -199,8 +205,9 @@ void to_json(Json& out, const JsonRequirement& requirement) {
       out["requiredStages"].push_back(stage);
     }
   }
-  out["stages"] = Json::object();
-  for (const auto& [name, stage] : requirement.stages) out["stages"][std::string(name)] = stage;
+  Json stages = Json::object();
+  for (const auto& [name, stage] : requirement.stages) append_member(stages, std::string(name), stage);
+  out["stages"] = std::move(stages);
 }
 
 void to_json(Json& out, const JsonFinding& finding) {
@@ -231,7 +238,9 @@ void to_json(Json& out, const JsonSummary& summary) {
   out["findingCount"] = summary.finding_count;
   if (!summary.counts_by_type.empty()) {
     Json counts = Json::object();
-    for (const auto& [type, count] : summary.counts_by_type) counts[std::string(type)] = count;
+    for (const auto& [type, count] : summary.counts_by_type) {
+      append_member(counts, std::string(type), count);
+    }
     out["countsByType"] = std::move(counts);
   }
 }

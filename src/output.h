@@ -20,6 +20,8 @@ using FindingRefs = std::vector<const Finding*>;
 
 // One line, no line end: "[severity] code id criterion=.. stage=.. path:line — message".
 std::string format_finding(const Finding& finding);
+// Appends the line up to its message: everything through the em dash and its blank.
+void append_finding_head(std::string& out, const Finding& finding);
 std::string format_evidence(const Evidence& evidence);
 std::string format_stage_marks(const RequirementReport& row,
                                const std::vector<std::string>& stage_order);

@@ -129,7 +129,7 @@ void keep_changed_evidence(TraceReport& report, const ChangedLines& changed) {
 
 AgentReview review_placements(const TraceReport& report) {
   return AgentReview{{}, render_placement_prompt(report.requirements),
-                     count_placements(report.requirements)};
+                     count_placements(report.requirements), {}};
 }
 
 }  // namespace quorvane

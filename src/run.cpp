@@ -37,8 +37,20 @@ bool write_raw(std::ostream& stream, std::string_view text) {
 // Texts from the manifest, from file names, from git and from the command
 // line reach the terminal here, so no control character but tab and line
 // feed is written as it is: a file name could otherwise clear the screen.
+// Clean runs go out as they are, so a large report is never copied whole.
 bool write_text(std::ostream& stream, std::string_view text) {
-  return write_raw(stream, escape_control_chars(text));
+  std::size_t pos = 0;
+  std::string escape;
+  while (pos < text.size()) {
+    const std::size_t control = find_control_char(text, pos);
+    stream.write(text.data() + pos, static_cast<std::streamsize>(control - pos));
+    if (control == text.size()) break;
+    escape.clear();
+    pos = append_escaped_control_char(escape, text, control);
+    stream.write(escape.data(), static_cast<std::streamsize>(escape.size()));
+  }
+  stream.flush();
+  return stream.good();
 }
 
 Result<std::filesystem::path> current_root() {
@@ -82,8 +94,10 @@ struct Shown {
 Shown show_rows(const TraceReport& report, const std::vector<std::string>& missing,
                 const std::vector<std::string>& types, const Selection& selection) {
   Shown shown;
+  const ValueSet missing_stages(missing);
+  const ValueSet wanted_types(types);
   for (const RequirementReport& row : report.requirements) {
-    if (matches_missing(row, missing) && matches_type(row, types) &&
+    if (matches_missing(row, missing_stages) && matches_type(row, wanted_types) &&
         matches_selection(row, selection)) {
       shown.rows.push_back(&row);
     }
@@ -173,10 +187,12 @@ Result<CommandOutput> run_lint(const Lint& args, const std::filesystem::path& ro
   const AgentReview review = lint_requirements(*manifest);
   const int status = review.findings.empty() ? 0 : 1;
   if (args.json) {
-    return CommandOutput{render_agent_json(review.findings, review.agent_prompt), true, status};
+    return CommandOutput{render_agent_json(review.findings, review.agent_prompt, review.deferred),
+                         true, status};
   }
-  return CommandOutput{render_lint_text(review.findings, review.queued, review.agent_prompt),
-                       false, status};
+  return CommandOutput{
+      render_lint_text(review.findings, review.queued, review.agent_prompt, review.deferred), false,
+      status};
 }
 
 // --- review ----------------------------------------------------------------
@@ -244,10 +260,11 @@ Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
   Result<CommandOutput> output = dispatcher(cli, *root);
   if (!output) return std::move(output).take_error();
   // Text renderers end their own lines; a JSON document, which escapes its
-  // own control characters, gets exactly one.
-  std::string document = std::move(output->text);
-  if (output->json) document += '\n';
-  const bool written = output->json ? write_raw(out, document) : write_text(out, document);
+  // own control characters, gets exactly one, written apart so that a large
+  // document is not copied to append it.
+  const bool written = output->json
+                           ? write_raw(out, output->text) && write_raw(out, "\n")
+                           : write_text(out, output->text);
   if (!written) return Error{"cannot write to standard output"};
   return output->exit_status;
 }

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "hash_combine.h"
 #include "scan.h"
 #include "unicode.h"
 
@@ -153,6 +155,40 @@ const char* find_key(const char* from, const char* end, std::string_view keys) {
   return end;
 }
 
+struct TagViewHash {
+  std::size_t operator()(const TagView& tag) const {
+    return hash_combine(hash_text(tag.stage), hash_text(tag.id));
+  }
+};
+
+// The (stage, id) pairs already recorded on one line. A line holds a tag or
+// two, searched in a short list; a generated line may hold thousands, which
+// move to a hash set once the list is long.
+class LinePairs {
+ public:
+  // Whether the pair is new on the line; it is recorded either way.
+  bool insert(const TagView& tag) {
+    if (!set_.empty()) return set_.insert(tag).second;
+    if (std::find(list_.begin(), list_.end(), tag) != list_.end()) return false;
+    list_.push_back(tag);
+    if (list_.size() == kListLimit) set_.insert(list_.begin(), list_.end());
+    return true;
+  }
+  // A set is dropped whole rather than cleared: clearing costs its bucket
+  // count, which a later line with a few more tags than the list holds would
+  // pay again and again.
+  void clear() {
+    list_.clear();
+    if (!set_.empty()) set_ = Set();
+  }
+
+ private:
+  using Set = std::unordered_set<TagView, TagViewHash>;
+  static constexpr std::size_t kListLimit = 16;
+  std::vector<TagView> list_;  // reused: no allocation per line
+  Set set_;
+};
+
 // Line numbers counted only when a line is reported, from the last counted
 // line on, since most lines that are looked at report nothing.
 class LineNumbers {
@@ -180,7 +216,7 @@ void extract_tags(std::string_view text, ScanLanguage language, std::string_view
   LineNumbers numbers(text.data());
   CommentState state;
   CommentTexts texts;
-  std::vector<TagView> line_tags;  // reused: no allocation per line
+  LinePairs line_pairs;
   for (const char* pos = text.data();;) {
     const char* const key = find_key(pos, end, keys);
     if (key == end) return;
@@ -192,7 +228,7 @@ void extract_tags(std::string_view text, ScanLanguage language, std::string_view
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     texts.clear();
     line_comment_texts(line, language, state, texts);
-    line_tags.clear();
+    line_pairs.clear();
     bool malformed = false;
     for (const std::string_view comment : texts) {
       for_each_candidate(comment, [&](std::string_view candidate) {
@@ -202,10 +238,7 @@ void extract_tags(std::string_view text, ScanLanguage language, std::string_view
           malformed = true;
           return;
         }
-        for (const TagView& seen : line_tags) {
-          if (seen == *tag) return;
-        }
-        line_tags.push_back(*tag);
+        if (!line_pairs.insert(*tag)) return;
         result.tags.push_back(TagHit{std::string(tag->stage), std::string(tag->id), std::string(path),
                                      numbers.at(line_start)});
       });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -9,31 +10,37 @@
 namespace quorvane {
 namespace {
 
-bool contains(const std::vector<std::string>& list, std::string_view value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
+std::unordered_set<std::string_view> row_ids(const TraceReport& report) {
+  std::unordered_set<std::string_view> ids;
+  ids.reserve(report.requirements.size());
+  for (const RequirementReport& row : report.requirements) ids.insert(row.id);
+  return ids;
 }
 
-bool has_row(const TraceReport& report, std::string_view id) {
-  return std::any_of(report.requirements.begin(), report.requirements.end(),
-                     [&](const RequirementReport& row) { return row.id == id; });
+std::unordered_set<std::string_view> row_types(const TraceReport& report) {
+  std::unordered_set<std::string_view> types;
+  for (const RequirementReport& row : report.requirements) {
+    if (row.req_type) types.insert(*row.req_type);
+  }
+  return types;
 }
 
-bool has_type(const TraceReport& report, std::string_view type) {
-  return std::any_of(report.requirements.begin(), report.requirements.end(),
-                     [&](const RequirementReport& row) { return row.req_type == type; });
-}
-
-const Group* find_group(const TraceReport& report, std::string_view name) {
-  auto group = std::find_if(report.groups.begin(), report.groups.end(),
-                            [&](const Group& g) { return g.name == name; });
-  return group == report.groups.end() ? nullptr : &*group;
+// The first group of each name, as the manifest lists them.
+std::unordered_map<std::string_view, const Group*> groups_by_name(const TraceReport& report) {
+  std::unordered_map<std::string_view, const Group*> groups;
+  for (const Group& group : report.groups) groups.try_emplace(group.name, &group);
+  return groups;
 }
 
 }  // namespace
 
+ValueSet::ValueSet(const std::vector<std::string>& values) : values_(values.begin(), values.end()) {}
+
 Status validate_missing(const TraceReport& report, const std::vector<std::string>& missing) {
+  if (missing.empty()) return ok_status();
+  const ValueSet stages(report.stage_order);
   for (const std::string& stage : missing) {
-    if (!contains(report.stage_order, stage)) {
+    if (!stages.contains(stage)) {
       return Error{fmt::format("invalid argument: --missing expects one of {} (got '{}')",
                                fmt::join(report.stage_order, ", "), stage)};
     }
@@ -42,8 +49,10 @@ Status validate_missing(const TraceReport& report, const std::vector<std::string
 }
 
 Status validate_types(const TraceReport& report, const std::vector<std::string>& types) {
+  if (types.empty()) return ok_status();
+  const auto used = row_types(report);
   for (const std::string& type : types) {
-    if (!has_type(report, type)) {
+    if (!used.contains(type)) {
       return Error{fmt::format(
           "invalid argument: --type expects a declared requirement type (got '{}')", type)};
     }
@@ -56,36 +65,47 @@ Result<Selection> resolve_selection(const TraceReport& report,
                                     const std::vector<std::string>& ids) {
   if (groups.empty() && ids.empty()) return Selection{};
   IdSet selection;
-  for (const std::string& name : groups) {
-    const Group* group = find_group(report, name);
-    if (!group) {
-      return Error{fmt::format(
-          "invalid argument: --group expects a group declared in the manifest (got '{}')", name)};
+  if (!groups.empty()) {
+    const auto declared = groups_by_name(report);
+    std::unordered_set<std::string_view> added;  // a group named again adds nothing new
+    for (const std::string& name : groups) {
+      const auto group = declared.find(name);
+      if (group == declared.end()) {
+        return Error{fmt::format(
+            "invalid argument: --group expects a group declared in the manifest (got '{}')",
+            name)};
+      }
+      if (!added.insert(name).second) continue;
+      selection.insert(group->second->requirements.begin(), group->second->requirements.end());
     }
-    selection.insert(group->requirements.begin(), group->requirements.end());
   }
-  for (const std::string& id : ids) {
-    if (!has_row(report, id)) {
-      return Error{fmt::format(
-          "invalid argument: --ids expects declared requirement ids (got '{}')", id)};
+  if (!ids.empty()) {
+    const auto declared = row_ids(report);
+    for (const std::string& id : ids) {
+      if (!declared.contains(id)) {
+        return Error{fmt::format(
+            "invalid argument: --ids expects declared requirement ids (got '{}')", id)};
+      }
+      selection.insert(id);
     }
-    selection.insert(id);
   }
   return Selection{std::move(selection)};
 }
 
-bool matches_missing(const RequirementReport& row, const std::vector<std::string>& missing) {
+// A row matches when a stage it requires is both asked for and incomplete.
+bool matches_missing(const RequirementReport& row, const ValueSet& missing) {
   if (missing.empty()) return true;
-  return std::any_of(missing.begin(), missing.end(), [&](const std::string& stage) {
-    if (!contains(row.required_stages, stage)) return false;
-    auto status = row.stages.find(stage);
-    return status != row.stages.end() && !status->second.complete;
-  });
+  return std::any_of(row.required_stages.begin(), row.required_stages.end(),
+                     [&](const std::string& stage) {
+                       if (!missing.contains(stage)) return false;
+                       auto status = row.stages.find(stage);
+                       return status != row.stages.end() && !status->second.complete;
+                     });
 }
 
-bool matches_type(const RequirementReport& row, const std::vector<std::string>& types) {
+bool matches_type(const RequirementReport& row, const ValueSet& types) {
   if (types.empty()) return true;
-  return row.req_type && contains(types, *row.req_type);
+  return row.req_type && types.contains(*row.req_type);
 }
 
 bool matches_selection(const RequirementReport& row, const Selection& selection) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "output.h"
@@ -18,14 +20,27 @@ using IdSet = std::set<std::string, std::less<>>;
 // selection may be empty (a group without members): then no row passes.
 using Selection = std::optional<IdSet>;
 
+// The values of a repeated option, for membership tests: every row is tested
+// against them, and both may number many thousands. Made, implicitly, from
+// the option's values as given, which it borrows.
+class ValueSet {
+ public:
+  ValueSet(const std::vector<std::string>& values);
+  bool empty() const { return values_.empty(); }
+  bool contains(std::string_view value) const { return values_.contains(value); }
+
+ private:
+  std::unordered_set<std::string_view> values_;
+};
+
 Status validate_missing(const TraceReport& report, const std::vector<std::string>& missing);
 Status validate_types(const TraceReport& report, const std::vector<std::string>& types);
 Result<Selection> resolve_selection(const TraceReport& report,
                                     const std::vector<std::string>& groups,
                                     const std::vector<std::string>& ids);
 
-bool matches_missing(const RequirementReport& row, const std::vector<std::string>& missing);
-bool matches_type(const RequirementReport& row, const std::vector<std::string>& types);
+bool matches_missing(const RequirementReport& row, const ValueSet& missing);
+bool matches_type(const RequirementReport& row, const ValueSet& types);
 bool matches_selection(const RequirementReport& row, const Selection& selection);
 
 // Stable: by type (untyped as the empty text), then id, both byte-wise.

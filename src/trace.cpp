@@ -3,19 +3,46 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "hash_combine.h"
+#include "record_sort.h"
 
 namespace quorvane {
 namespace {
 
 using EvidenceMap = std::map<std::string, StageEvidence, std::less<>>;
 
-void add_unique(std::vector<Evidence>& list, Evidence piece) {
-  if (std::find(list.begin(), list.end(), piece) == list.end()) {
-    list.push_back(std::move(piece));
+// One piece of evidence of one (requirement, stage), as texts borrowed from
+// the manifest and the scan: a file's path and line, or a sign-off's url.
+struct EvidenceKey {
+  std::string_view id;
+  std::string_view stage;
+  std::string_view text;
+  unsigned line = 0;
+  bool signoff = false;
+  bool operator==(const EvidenceKey&) const = default;
+};
+
+struct EvidenceKeyHash {
+  std::size_t operator()(const EvidenceKey& key) const {
+    std::size_t seed = hash_combine(hash_text(key.id), hash_text(key.stage));
+    seed = hash_combine(seed, hash_text(key.text));
+    return hash_combine(seed, std::size_t{key.line} * 2 + std::size_t{key.signoff});
   }
+};
+
+// The evidence already gathered, so that a repeat is found without searching
+// its stage's list: one requirement may gather evidence from many thousands
+// of files or sign-offs.
+using SeenEvidence = std::unordered_set<EvidenceKey, EvidenceKeyHash>;
+
+void add_unique(std::vector<Evidence>& list, SeenEvidence& seen, const EvidenceKey& key,
+                Evidence piece) {
+  if (seen.insert(key).second) list.push_back(std::move(piece));
 }
 
 Finding scan_finding(FindingCode code, std::optional<std::string> path,
@@ -29,11 +56,13 @@ Finding scan_finding(FindingCode code, std::optional<std::string> path,
   return finding;
 }
 
-void gather_tags(const ScanResult& scan, EvidenceMap& evidence, std::vector<Finding>& findings) {
+void gather_tags(const ScanResult& scan, EvidenceMap& evidence, SeenEvidence& seen,
+                 std::vector<Finding>& findings) {
   for (const TagHit& tag : scan.tags) {
     auto entry = evidence.find(tag.id);
     if (entry != evidence.end()) {
-      add_unique(entry->second[tag.stage], FileEvidence{tag.path, tag.line});
+      add_unique(entry->second[tag.stage], seen, {tag.id, tag.stage, tag.path, tag.line, false},
+                 FileEvidence{tag.path, tag.line});
       continue;
     }
     Finding finding = scan_finding(finding_code::kUndeclaredId, tag.path, tag.line,
@@ -43,13 +72,15 @@ void gather_tags(const ScanResult& scan, EvidenceMap& evidence, std::vector<Find
   }
 }
 
-void gather_signoffs(const Manifest& manifest, EvidenceMap& evidence) {
+void gather_signoffs(const Manifest& manifest, EvidenceMap& evidence, SeenEvidence& seen) {
   for (const Signoff& signoff : manifest.signoffs) {
     // The manifest checks guarantee the requirement is declared; a stray one is
     // skipped rather than inventing a row for it.
     auto entry = evidence.find(signoff.requirement);
     if (entry != evidence.end()) {
-      add_unique(entry->second[signoff.stage], SignoffEvidence{signoff.url});
+      add_unique(entry->second[signoff.stage], seen,
+                 {signoff.requirement, signoff.stage, signoff.url, 0, true},
+                 SignoffEvidence{signoff.url});
     }
   }
 }
@@ -130,8 +161,9 @@ TraceReport evaluate_trace(const Manifest& manifest, const ScanResult& scan) {
     evidence.try_emplace(requirement.id);
   }
   std::vector<Finding> findings;
-  gather_tags(scan, evidence, findings);
-  gather_signoffs(manifest, evidence);
+  SeenEvidence seen;
+  gather_tags(scan, evidence, seen, findings);
+  gather_signoffs(manifest, evidence, seen);
   add_scan_problems(scan, findings);
 
   for (const Requirement& requirement : manifest.requirements) {
@@ -160,7 +192,7 @@ std::strong_ordering compare_findings(const Finding& a, const Finding& b) {
 }
 
 void sort_findings(std::vector<Finding>& findings) {
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+  stable_sort_records(findings, [](const Finding& a, const Finding& b) {
     return compare_findings(a, b) < 0;
   });
 }

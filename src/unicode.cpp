@@ -158,20 +158,30 @@ std::size_t control_length(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
+std::size_t find_control_char(std::string_view text, std::size_t from) {
+  for (std::size_t pos = from; pos < text.size(); ++pos) {
+    if (control_length(text, pos) != 0) return pos;
+  }
+  return text.size();
+}
+
+std::size_t append_escaped_control_char(std::string& out, std::string_view text, std::size_t pos) {
+  const std::size_t length = control_length(text, pos);
+  std::size_t end = pos;
+  append_control_escape(out, next_code_point(text, end));
+  return pos + length;
+}
+
 std::string escape_control_chars(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t copied = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    const std::size_t length = control_length(text, pos);
-    if (length == 0) continue;
-    out.append(text.substr(copied, pos - copied));
-    std::size_t end = pos;
-    append_control_escape(out, next_code_point(text, end));
-    pos += length - 1;
-    copied = pos + 1;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t control = find_control_char(text, pos);
+    out.append(text.substr(pos, control - pos));
+    if (control == text.size()) break;
+    pos = append_escaped_control_char(out, text, control);
   }
-  out.append(text.substr(copied));
   return out;
 }
 

@@ -32,6 +32,15 @@ void append_control_escape(std::string& out, char32_t c);
 // byte for byte.
 std::string escape_control_chars(std::string_view text);
 
+// Where the next control character that escape_control_chars escapes starts,
+// at or after `from`; the text's size when there is none. With the next
+// function, a writer can pass clean runs of a large text through uncopied.
+std::size_t find_control_char(std::string_view text, std::size_t from);
+
+// Appends the escape of the control character at `pos` (one that
+// find_control_char found) and returns the position after it.
+std::size_t append_escaped_control_char(std::string& out, std::string_view text, std::size_t pos);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 

@@ -98,6 +98,61 @@ TEST(LintEndToEnd, TextJsonAndExitStatus) {
   });
 }
 
+// The duplicate-titles messages are written only while the report is
+// rendered; they must read the same in text and, escaped, in JSON.
+TEST(LintEndToEnd, DuplicateTitlesNameEveryOtherRequirement) {
+  const char* manifest = R"([[requirements]]
+id = "REQ-C"
+title = "Same title here"
+required_stages = []
+
+[[requirements]]
+id = 'REQ-"Q"'
+title = " Same title here "
+required_stages = []
+
+[[requirements]]
+id = "REQ-A"
+title = "Same title here"
+required_stages = []
+)";
+  const std::string prompt = prompt_for({req("REQ-C", "Same title here", {}),
+                                         req("REQ-\"Q\"", " Same title here ", {}),
+                                         req("REQ-A", "Same title here", {})});
+  const std::string head = "  [must] requirement_quality ";
+  const std::string dash = " criterion=duplicate-titles \u2014 title is identical to 2 other "
+                           "requirement(s): ";
+  const auto json_finding = [](const std::string& id, const std::string& others) {
+    return "    {\n"
+           "      \"code\": \"requirement_quality\",\n"
+           "      \"severity\": \"must\",\n"
+           "      \"requirementId\": \"" + id + "\",\n"
+           "      \"criterion\": \"duplicate-titles\",\n"
+           "      \"message\": \"title is identical to 2 other requirement(s): " + others + "\"\n"
+           "    }";
+  };
+  expect_cases({
+      {"text",
+       {{"quorvane.toml", manifest}},
+       {"lint"},
+       "Requirement quality findings (3); 3 requirements queued for agent review:\n" + head +
+           "REQ-\"Q\"" + dash + "REQ-C, REQ-A\n" + head + "REQ-A" + dash + "REQ-C, REQ-\"Q\"\n" +
+           head + "REQ-C" + dash + "REQ-\"Q\", REQ-A\n\n" + prompt,
+       "",
+       1},
+      {"json",
+       {{"quorvane.toml", manifest}},
+       {"lint", "--json"},
+       "{\n  \"schemaVersion\": 1,\n  \"findings\": [\n" +
+           json_finding("REQ-\\\"Q\\\"", "REQ-C, REQ-A") + ",\n" +
+           json_finding("REQ-A", "REQ-C, REQ-\\\"Q\\\"") + ",\n" +
+           json_finding("REQ-C", "REQ-\\\"Q\\\", REQ-A") + "\n  ],\n  \"agentPrompt\": " +
+           json_string(prompt) + "\n}\n",
+       "",
+       1},
+  });
+}
+
 constexpr const char* kOldManifest = R"([[requirements]]
 id = "REQ-KEEP"
 title = "Keep this title as it is"

@@ -152,6 +152,37 @@ TEST_P(ExtractTags, RecordsHitsAndMalformedLines) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExtractTags, testing::ValuesIn(kExtractCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Lines of generated files may hold thousands of tags; a repeat is still
+// recorded once per line, in the order of first appearance, and a pair seen
+// on one line counts again on the next.
+TEST(ExtractTags, ManyTagsOnOneLineCountEachPairOnce) {
+  std::string line = "//";
+  std::vector<Hit> first_line;
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "REQ-" + std::to_string(i);
+    line += " [impl->" + id + "]";
+    first_line.push_back({"impl", id, 1});
+    if (i % 3 == 0) line += " [impl->REQ-0] [impl->" + id + "]";
+  }
+  line += " [unit->REQ-0] [impl->REQ-39] [unit->REQ-0]";
+  first_line.push_back({"unit", "REQ-0", 1});
+
+  ScanResult result;
+  extract_tags(line + "\n" + line + "\n// [impl->REQ-0] [impl->REQ-0]", ScanLanguage::CLike,
+               "gen.c", kStages, result);
+
+  std::vector<Hit> expected = first_line;
+  for (Hit hit : first_line) {
+    hit.line = 2;
+    expected.push_back(hit);
+  }
+  expected.push_back({"impl", "REQ-0", 3});
+  std::vector<Hit> hits;
+  for (const TagHit& hit : result.tags) hits.push_back(Hit{hit.stage, hit.id, hit.line});
+  EXPECT_EQ(hits, expected);
+  EXPECT_TRUE(result.malformed.empty());
+}
+
 TEST(ExtractTags, AppendsAfterEarlierRecords) {
   ScanResult result;
   extract_tags("// [impl->REQ-A]", ScanLanguage::CLike, "a.c", kStages, result);

@@ -171,7 +171,7 @@ TEST(ResolveContextFiles, EveryTagOfAFileGetsItsOwnItem) {
   for (const auto& [line, symbol] : expected) lines.push_back(line);
   ChangeContract contract;
   contract.context_files = {context_file("src/s.rs", lines)};
-  resolve_context_files(contract, repo.root());
+  resolve_context_files(contract, repo.root(), {});
   std::vector<std::pair<unsigned, std::optional<std::string>>> resolved;
   for (const auto& tag : contract.context_files[0].tags) {
     resolved.emplace_back(tag.line, tag.enclosing_symbol);

@@ -50,6 +50,36 @@ TEST(EvaluateTrace, EvidenceIsDeduplicatedAndOrderedFilesBeforeSignoffs) {
   EXPECT_TRUE(report.findings.empty());
 }
 
+// A piece repeats only within its own requirement and stage, and a sign-off
+// never repeats a file position, whatever the texts.
+TEST(EvaluateTrace, RepeatsAreFoundWithinOneRequirementAndStage) {
+  Manifest manifest;
+  manifest.requirements = {req("REQ-A", {}), req("REQ-B", {})};
+  manifest.signoffs = {{"REQ-A", "impl", "src/a.cpp"},
+                       {"REQ-A", "unit", "src/a.cpp"},
+                       {"REQ-A", "impl", "src/a.cpp"}};
+  ScanResult scan;
+  for (int round = 0; round < 3; ++round) {
+    scan.tags.push_back({"impl", "REQ-A", "src/a.cpp", 2});
+    scan.tags.push_back({"unit", "REQ-A", "src/a.cpp", 2});
+    scan.tags.push_back({"impl", "REQ-B", "src/a.cpp", 2});
+    scan.tags.push_back({"impl", "REQ-A", "src/a.cpp", 1});
+  }
+
+  TraceReport report = evaluate_trace(manifest, scan);
+
+  ASSERT_EQ(report.requirements.size(), 2u);
+  const auto& a = report.requirements[0].stages;
+  const auto& b = report.requirements[1].stages;
+  EXPECT_EQ(a.at("impl").evidence,
+            (std::vector<Evidence>{FileEvidence{"src/a.cpp", 1}, FileEvidence{"src/a.cpp", 2},
+                                   SignoffEvidence{"src/a.cpp"}}));
+  EXPECT_EQ(a.at("unit").evidence, (std::vector<Evidence>{FileEvidence{"src/a.cpp", 2},
+                                                          SignoffEvidence{"src/a.cpp"}}));
+  EXPECT_EQ(b.at("impl").evidence, (std::vector<Evidence>{FileEvidence{"src/a.cpp", 2}}));
+  EXPECT_TRUE(b.at("unit").evidence.empty());
+}
+
 TEST(EvaluateTrace, RowsStagesAndFindingsFollowTheFixedOrders) {
   Manifest manifest;
   manifest.stages = {{"perf", std::nullopt}};
