@@ -1,6 +1,8 @@
 #include "output.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -12,11 +14,6 @@ constexpr std::string_view kOk = "[OK]";
 constexpr std::string_view kNotOk = "[--]";
 
 std::string_view mark(bool complete) { return complete ? kOk : kNotOk; }
-
-bool requires_stage(const RequirementReport& row, std::string_view stage) {
-  return std::find(row.required_stages.begin(), row.required_stages.end(), stage) !=
-         row.required_stages.end();
-}
 
 bool any_typed(const RowRefs& rows) {
   return std::any_of(rows.begin(), rows.end(),
@@ -110,11 +107,14 @@ std::string render_requirement_text(const RequirementReport& row, const FindingR
   if (row.title) out += fmt::format(" \u2014 {}", *row.title);
   out += "\n";
   out += fmt::format("  required stages: [{}]\n", fmt::join(row.required_stages, ", "));
+  // A set, since a project may declare many stages and require them all.
+  const std::unordered_set<std::string_view> required(row.required_stages.begin(),
+                                                      row.required_stages.end());
   for (const std::string& stage : stage_order) {
     auto status = row.stages.find(stage);
     if (status == row.stages.end()) continue;
     out += fmt::format("  {} {}{}\n", mark(status->second.complete), stage,
-                       requires_stage(row, stage) ? "" : " (not required)");
+                       required.contains(stage) ? "" : " (not required)");
     for (const Evidence& evidence : status->second.evidence) {
       out += fmt::format("        {}\n", format_evidence(evidence));
     }
