@@ -1,5 +1,6 @@
 // Hostile repositories: link loops, unreadable directories, huge and odd files.
 // Each must end in the documented report and status, never a crash or a hang.
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdint>
@@ -137,21 +138,39 @@ TEST(HostileRepositories, TrackedLinkToAHugeFileIsAScanError) {
 }
 
 // Under the size limit, a file whose text cannot be allocated is unreadable
-// too. The address-space limit would also starve the sanitizer's own
-// reservations, so that build skips it.
+// too. An address-space limit would also starve AddressSanitizer's own
+// reservations, so in that build the sanitizer's allocation cap stands in
+// for it.
 TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
-#endif
   TempRepo repo({{"quorvane.toml", std::string(kManifest) + "[scan]\ngit = \"off\"\n"},
                  kCoveringSource});
   make_sparse(repo.root() / "big.rs", std::uintmax_t{3} << 30);
   SpawnOptions options;
   options.cwd = repo.root();
   options.env = repo.environment();
-  expect_scan_error(
-      run_process({"prlimit", "--as=1073741824", "--", QUORVANE_BIN, "list"}, options), "big.rs",
-      "Cannot allocate memory (os error 12)");
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string cap = "allocator_may_return_null=1:max_allocation_size_mb=1024";
+  auto asan = std::find_if(options.env.begin(), options.env.end(),
+                           [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
+  if (asan == options.env.end()) {
+    options.env.push_back("ASAN_OPTIONS=" + cap);
+  } else {
+    *asan += ":" + cap;
+  }
+  const std::vector<std::string> argv = {QUORVANE_BIN, "list"};
+  RunResult result = run_process(argv, options);
+  // The sanitizer says so on standard error when it refuses an allocation.
+  const std::string warning = "WARNING: AddressSanitizer failed to allocate";
+  if (const auto at = result.err.find(warning); at != std::string::npos) {
+    const auto line_start = result.err.rfind('\n', at);
+    const auto begin = line_start == std::string::npos ? 0 : line_start + 1;
+    result.err.erase(begin, result.err.find('\n', at) + 1 - begin);
+  }
+#else
+  const std::vector<std::string> argv = {"prlimit", "--as=1073741824", "--", QUORVANE_BIN, "list"};
+  const RunResult result = run_process(argv, options);
+#endif
+  expect_scan_error(result, "big.rs", "Cannot allocate memory (os error 12)");
 }
 
 TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
