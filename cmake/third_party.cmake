@@ -71,6 +71,11 @@ quorvane_patched_grammar_src(QUORVANE_PYTHON_SRC tree-sitter-python
 quorvane_patched_grammar_src(QUORVANE_YAML_SRC tree-sitter-yaml
   ${QUORVANE_NODE_MODULES}/@tree-sitter-grammars/tree-sitter-yaml/src
   ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-serialize.patch)
+# The Bash scanner, recovering from a syntax error, reads to the end of the
+# file at every position: time grows with the square of the file's size.
+quorvane_patched_grammar_src(QUORVANE_BASH_SRC tree-sitter-bash
+  ${QUORVANE_NODE_MODULES}/tree-sitter-bash/src
+  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-bash-expansion-word.patch)
 
 quorvane_add_grammar(quorvane_ts_rust ${QUORVANE_NODE_MODULES}/tree-sitter-rust/src)
 quorvane_add_grammar(quorvane_ts_python ${QUORVANE_PYTHON_SRC})
@@ -78,7 +83,7 @@ quorvane_add_grammar(quorvane_ts_cpp ${QUORVANE_NODE_MODULES}/tree-sitter-cpp/sr
 quorvane_add_grammar(quorvane_ts_javascript ${QUORVANE_NODE_MODULES}/tree-sitter-javascript/src)
 quorvane_add_grammar(quorvane_ts_typescript ${QUORVANE_NODE_MODULES}/tree-sitter-typescript/typescript/src)
 quorvane_add_grammar(quorvane_ts_tsx ${QUORVANE_NODE_MODULES}/tree-sitter-typescript/tsx/src)
-quorvane_add_grammar(quorvane_ts_bash ${QUORVANE_NODE_MODULES}/tree-sitter-bash/src)
+quorvane_add_grammar(quorvane_ts_bash ${QUORVANE_BASH_SRC})
 quorvane_add_grammar(quorvane_ts_powershell ${QUORVANE_NODE_MODULES}/tree-sitter-powershell/src)
 # The YAML scanner includes schema.core.c itself.
 quorvane_add_grammar(quorvane_ts_yaml ${QUORVANE_YAML_SRC})

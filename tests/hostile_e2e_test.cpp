@@ -70,6 +70,11 @@ TEST(HostileRepositories, HugeAndOddFilesGiveTheDocumentedReport) {
       // as not placement-judged; its tag is still evidence.
       {"YAML file over 32,768 lines", {{"big.yml", yaml_lines(40'000)}}, kCovered + kNotJudgedNote},
       {"YAML file just under the limit", {{"ok.yml", yaml_lines(32'000)}}, kCovered},
+      // The shell grammar recovers from the NUL bytes position by position;
+      // the tag above the function is evidence, the file is not judged.
+      {"shell file with a tagged function, then 100 KB of NUL bytes",
+       {{"tail.sh", "# [impl->REQ-A]\nf() { :; }\n" + std::string(100'000, '\0')}},
+       kCovered + kNotJudgedNote},
   };
   for (bool git : {false, true}) {
     for (const HostileCase& c : cases) {
