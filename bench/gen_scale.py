@@ -23,6 +23,7 @@ SMALL_SIZES = (1 * K, 10 * K, 100 * K)
 LINT_SIZES = (100, 1 * K, 10 * K)
 INDENT_SIZES = (100, 1 * K, 10 * K)
 LINE_SIZES = (100 * K, 1_000 * K, 10_000 * K)
+HOSTILE_SIZES = (10 * K, 100 * K, 1_000 * K)
 ID_CHUNK = 4_000  # ids per --ids argument: one argument stays far below 128 KiB
 
 
@@ -225,6 +226,45 @@ def tree_nesting(grammar):
     return write
 
 
+# Files whose parse once took time with the square of their size, or still
+# does: (file, text before, the unit repeated to n bytes, text after, what it
+# is, sizes). The first three were read again and again by a grammar's
+# scanner (patched in cmake/); the others by tree-sitter's error recovery or
+# the JavaScript scanner's look-ahead past comments, and run at smaller sizes.
+# Each file holds one tag; one with syntax errors is not placement-judged, but
+# it is parsed to the end.
+SH_ITEM = "# [impl->REQ-H-0]\nf() { :; }\n"
+HOSTILE = {
+    "bash-nul": ("tail.sh", SH_ITEM, "\0", "", "NUL bytes after a tagged shell function",
+                 HOSTILE_SIZES),
+    "bash-paren": ("tail.sh", SH_ITEM, ")", "", "`)` after a tagged shell function",
+                   HOSTILE_SIZES),
+    "python-comments": ("notes.py", "x = 1\n", "# a note\n",
+                        "# [impl->REQ-H-0]\ndef f():\n    pass\n",
+                        "comment lines above a tagged Python function", HOSTILE_SIZES),
+    "javascript-comments": ("call.js", "// [impl->REQ-H-0]\nfunction f() {}\nf\n", "// a note\n",
+                            "(1);\n", "comment lines inside a JavaScript call", SMALL_SIZES),
+    "javascript-quotes": ("tail.js", "// [impl->REQ-H-0]\nfunction f() {}\n", '"', "",
+                          "`\"` after a tagged JavaScript function", SMALL_SIZES),
+    "python-string": ("tail.py", "# [impl->REQ-H-0]\ndef f():\n    pass\n\"", "a ", "",
+                      "an unclosed string of words after a tagged Python function", SMALL_SIZES),
+    "rust-string": ("tail.rs", "// [impl->REQ-H-0]\nfn f() {}\n\"", "a ", "",
+                    "an unclosed string of words after a tagged Rust function", SMALL_SIZES),
+    "cpp-at": ("tail.cpp", "// [impl->REQ-H-0]\nvoid f() {}\n", "@0 ", "",
+               "`@0 ` after a tagged C++ function", SMALL_SIZES),
+}
+
+
+def tree_hostile(case):
+    def write(tree, n):
+        path, before, unit, after, _, _ = HOSTILE[case]
+        tree.write("quorvane.toml", manifest(plain_requirements("H", 1)))
+        repeats = (n - len(before) - len(after)) // len(unit)
+        tree.write("src/" + path, before + unit * repeats + after)
+    write.__doc__ = f"{case}: {HOSTILE[case][4]}, n bytes in all."
+    return write
+
+
 def tree_changed_lines(tree, n):
     """A git repository whose last commit adds n tag lines, one above each of n
     Python functions in files of 100 functions."""
@@ -326,6 +366,10 @@ DIMENSIONS = [
               sizes=INDENT_SIZES if NESTINGS[g][4] else SMALL_SIZES,
               per="input" if NESTINGS[g][4] else "n")
     for g in NESTINGS
+] + [
+    Dimension(f"hostile-{case}", f"bytes of hostile input: {HOSTILE[case][4]} (`list`)",
+              tree_hostile(case), lambda n: ["list"], sizes=HOSTILE[case][5], quadratic=True)
+    for case in HOSTILE
 ] + [
     Dimension("changed-review", "lines of a `--changed-since` diff (`review`)",
               tree_changed_lines, lambda n: ["review", "--changed-since", "HEAD~1"]),

@@ -38,23 +38,28 @@ function(quorvane_add_grammar target src_dir)
   set_property(GLOBAL APPEND PROPERTY QUORVANE_GRAMMAR_TARGETS ${target})
 endfunction()
 
-# quorvane_patched_grammar_src(<out var> <name> <src dir> <patch file>)
-# Copies a grammar's src/ into the build tree and applies a patch of ours to
-# the copy; node_modules stays exactly as npm installed it. Each patch file
-# says what it guards against and when it can go.
+# quorvane_patched_grammar_src(<out var> <name> <src dir> <patch file>...)
+# Copies a grammar's src/ into the build tree and applies patches of ours to
+# the copy, in the order given; node_modules stays exactly as npm installed
+# it. Each patch file says what it guards against and when it can go.
 find_program(QUORVANE_PATCH_PROGRAM patch REQUIRED)
-function(quorvane_patched_grammar_src out_var name src_dir patch_file)
+function(quorvane_patched_grammar_src out_var name src_dir)
   set(copy_dir ${CMAKE_BINARY_DIR}/grammars/${name})
+  set(apply_patches)
+  foreach(patch_file ${ARGN})
+    list(APPEND apply_patches
+      COMMAND ${QUORVANE_PATCH_PROGRAM} --batch --forward --silent --no-backup-if-mismatch
+              -p1 -d ${copy_dir} -i ${patch_file})
+  endforeach()
   add_custom_command(
     OUTPUT ${copy_dir}/src/parser.c ${copy_dir}/src/scanner.c
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${copy_dir}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${src_dir} ${copy_dir}/src
-    COMMAND ${QUORVANE_PATCH_PROGRAM} --batch --forward --silent --no-backup-if-mismatch
-            -p1 -d ${copy_dir} -i ${patch_file}
+    ${apply_patches}
     # The copies may keep the installed files' old times; the outputs must
-    # look newer than the patch, or they would be made again on every build.
+    # look newer than the patches, or they would be made again on every build.
     COMMAND ${CMAKE_COMMAND} -E touch ${copy_dir}/src/parser.c ${copy_dir}/src/scanner.c
-    DEPENDS ${patch_file} ${src_dir}/parser.c ${src_dir}/scanner.c
+    DEPENDS ${ARGN} ${src_dir}/parser.c ${src_dir}/scanner.c
     COMMENT "Patching the ${name} grammar sources"
     VERBATIM)
   set(${out_var} ${copy_dir}/src PARENT_SCOPE)
@@ -65,12 +70,20 @@ endfunction()
 # stay within it: Rust writes one byte, C++ at most 64, Bash checks every
 # heredoc against the size before writing it, and JavaScript, TypeScript, TSX
 # and PowerShell keep no state.
+# Two scanners take time with the square of some input: Python reads a run of
+# comment lines again after each one the parser consumes, and Bash, while the
+# parser recovers from a syntax error, can read to the end of the file at
+# every position.
 quorvane_patched_grammar_src(QUORVANE_PYTHON_SRC tree-sitter-python
   ${QUORVANE_NODE_MODULES}/tree-sitter-python/src
-  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-python-serialize.patch)
+  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-python-serialize.patch
+  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-python-comment-lines.patch)
 quorvane_patched_grammar_src(QUORVANE_YAML_SRC tree-sitter-yaml
   ${QUORVANE_NODE_MODULES}/@tree-sitter-grammars/tree-sitter-yaml/src
   ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-serialize.patch)
+quorvane_patched_grammar_src(QUORVANE_BASH_SRC tree-sitter-bash
+  ${QUORVANE_NODE_MODULES}/tree-sitter-bash/src
+  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-bash-expansion-word.patch)
 
 quorvane_add_grammar(quorvane_ts_rust ${QUORVANE_NODE_MODULES}/tree-sitter-rust/src)
 quorvane_add_grammar(quorvane_ts_python ${QUORVANE_PYTHON_SRC})
@@ -78,7 +91,7 @@ quorvane_add_grammar(quorvane_ts_cpp ${QUORVANE_NODE_MODULES}/tree-sitter-cpp/sr
 quorvane_add_grammar(quorvane_ts_javascript ${QUORVANE_NODE_MODULES}/tree-sitter-javascript/src)
 quorvane_add_grammar(quorvane_ts_typescript ${QUORVANE_NODE_MODULES}/tree-sitter-typescript/typescript/src)
 quorvane_add_grammar(quorvane_ts_tsx ${QUORVANE_NODE_MODULES}/tree-sitter-typescript/tsx/src)
-quorvane_add_grammar(quorvane_ts_bash ${QUORVANE_NODE_MODULES}/tree-sitter-bash/src)
+quorvane_add_grammar(quorvane_ts_bash ${QUORVANE_BASH_SRC})
 quorvane_add_grammar(quorvane_ts_powershell ${QUORVANE_NODE_MODULES}/tree-sitter-powershell/src)
 # The YAML scanner includes schema.core.c itself.
 quorvane_add_grammar(quorvane_ts_yaml ${QUORVANE_YAML_SRC})

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,13 @@ std::string repeated_sum(std::size_t terms) {
   return sum;
 }
 
+std::string repeated(std::string_view line, std::size_t count) {
+  std::string text;
+  text.reserve(line.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += line;
+  return text;
+}
+
 std::string yaml_lines(std::size_t count) {
   std::string text = "# [impl->REQ-A]\n";
   for (std::size_t i = 0; i < count; ++i) text += "key" + std::to_string(i) + ": value\n";
@@ -73,6 +81,15 @@ TEST(HostileRepositories, HugeAndOddFilesGiveTheDocumentedReport) {
       // as not placement-judged; its tag is still evidence.
       {"YAML file over 32,768 lines", {{"big.yml", yaml_lines(40'000)}}, kCovered + kNotJudgedNote},
       {"YAML file just under the limit", {{"ok.yml", yaml_lines(32'000)}}, kCovered},
+      {"Python file with 100 KB of comment lines, then a tagged function",
+       {{"notes.py",
+         "x = 1\n" + repeated("# a note\n", 12'500) + "# [impl->REQ-A]\ndef f():\n    pass\n"}},
+       kCovered},
+      // The shell grammar recovers from the NUL bytes position by position;
+      // the tag above the function is evidence, the file is not judged.
+      {"shell file with a tagged function, then 100 KB of NUL bytes",
+       {{"tail.sh", "# [impl->REQ-A]\nf() { :; }\n" + std::string(100'000, '\0')}},
+       kCovered + kNotJudgedNote},
   };
   for (bool git : {false, true}) {
     for (const HostileCase& c : cases) {
