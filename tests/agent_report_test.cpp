@@ -1,4 +1,4 @@
-#include "agent_report.h"
+#include "report/agent_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "git_diff.h"
+#include "commands/revision_comparison.h"
 
 #include <algorithm>
 #include <map>

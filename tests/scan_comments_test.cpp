@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace quorvane {
 namespace {

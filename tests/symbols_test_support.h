@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols.h"
+#include "index/items.h"
 
 namespace quorvane::testing {
 
