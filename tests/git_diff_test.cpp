@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "git_repo.h"
+#include "manifest/requirement_titles.h"
 
 namespace quorvane {
 namespace {

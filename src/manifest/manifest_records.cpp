@@ -2,79 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdint>
-#include <exception>
-#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "platform/unicode.h"
+#include "manifest/toml_errors.h"
 
 namespace quorvane {
 namespace {
-
-std::string with_position(const toml::source_region& source, std::string_view message) {
-  if (source.begin.line == 0) return std::string(message);
-  return fmt::format("line {}, column {}: {}", source.begin.line, source.begin.column, message);
-}
-
-Error located(const toml::node& node, std::string_view message) {
-  return Error{with_position(node.source(), message)};
-}
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t start = pos;
-    const char32_t c = next_code_point(text, pos);
-    if (c == U'"' || c == U'\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (is_control_char(c)) {
-      append_control_escape(out, c);
-    } else {
-      out.append(text.substr(start, pos - start));
-    }
-  }
-  return out + "\"";
-}
-
-// Plain decimal notation, never an exponent; ".0" marks a whole number.
-std::string plain_float(double value) {
-  std::array<char, 1100> buffer{};
-  const auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  std::string text = ec == std::errc() ? std::string(buffer.data(), end) : fmt::format("{}", value);
-  const bool finite = text.find_first_of("in") == std::string::npos;
-  if (finite && text.find('.') == std::string::npos) text += ".0";
-  return text;
-}
-
-template <class T>
-std::string streamed(const T& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
-// What was found, in the words of the "invalid type" messages.
-std::string describe(const toml::node& node) {
-  if (auto v = node.as_string()) return "string " + quoted(v->get());
-  if (auto v = node.as_integer()) return fmt::format("integer `{}`", v->get());
-  if (auto v = node.as_floating_point()) return fmt::format("floating point `{}`", plain_float(v->get()));
-  if (auto v = node.as_boolean()) return fmt::format("boolean `{}`", v->get() ? "true" : "false");
-  if (auto v = node.as_date()) return fmt::format("date `{}`", streamed(v->get()));
-  if (auto v = node.as_time()) return fmt::format("time `{}`", streamed(v->get()));
-  if (auto v = node.as_date_time()) return fmt::format("date-time `{}`", streamed(v->get()));
-  if (node.is_array()) return "sequence";
-  return "map";
-}
-
-Error invalid_type(const toml::node& node, std::string_view expected) {
-  return located(node, fmt::format("invalid type: {}, expected {}", describe(node), expected));
-}
 
 using Entry = std::pair<const toml::key*, const toml::node*>;
 
@@ -92,11 +27,6 @@ std::vector<Entry> entries_in_file_order(const toml::table& table) {
 }
 
 // ---- readers of plain values ----
-
-Result<std::string> read_string(const toml::node& node) {
-  if (auto v = node.as_string()) return v->get();
-  return invalid_type(node, "a string");
-}
 
 template <class T, class ReadElement>
 Result<std::vector<T>> read_list(const toml::node& node, ReadElement read_element) {
@@ -326,20 +256,9 @@ Result<RawManifest> RawManifest::deserialize(const toml::node& node) {
 }
 
 Result<RawManifest> read_raw_manifest(std::string_view text) {
-#if TOML_EXCEPTIONS
-  try {
-    const toml::table root = toml::parse(text);
-    return RawManifest::deserialize(root);
-  } catch (const toml::parse_error& error) {
-    return Error{with_position(error.source(), error.description())};
-  } catch (const std::exception& error) {
-    return Error{error.what()};
-  }
-#else
-  toml::parse_result parsed = toml::parse(text);
-  if (!parsed) return Error{with_position(parsed.error().source(), parsed.error().description())};
-  return RawManifest::deserialize(parsed.table());
-#endif
+  Result<toml::table> root = parse_toml(text);
+  if (!root) return std::move(root).take_error();
+  return RawManifest::deserialize(*root);
 }
 
 }  // namespace quorvane

@@ -58,11 +58,6 @@ ScanResult scan_repository(const std::filesystem::path& root,
                            const ExtensionMap& extensions, bool git_off,
                            const StageSet& known_stages);
 
-// The files git knows and does not ignore, as the raw bytes it printed
-// (relative to `root`, "/"-separated), in its order; none when git cannot be
-// started or fails.
-std::optional<std::vector<std::string>> git_list_files(const std::filesystem::path& root);
-
 // `path` without the leading `root` (compared component by component), its
 // components joined with "/"; "." inside a path stands for nothing, ".." is
 // kept, and invalid UTF-8 becomes U+FFFD. The root itself gives "".

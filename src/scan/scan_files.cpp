@@ -191,21 +191,6 @@ fs::path file_on_disk(const fs::path& root, const std::string& path, const RawNa
   return root / (raw == raw_names.end() ? path : raw->second);
 }
 
-std::optional<std::vector<std::string>> git_list_files(const fs::path& root) {
-  auto output = run_git(root, {"ls-files", "--cached", "--others", "--exclude-standard", "-z"});
-  if (!output || !output->success()) return std::nullopt;
-  std::vector<std::string> paths;
-  std::string_view rest = output->stdout_text;
-  while (!rest.empty()) {
-    const std::size_t nul = rest.find('\0');
-    const std::string_view piece = rest.substr(0, nul);
-    if (!piece.empty()) paths.emplace_back(piece);
-    if (nul == std::string_view::npos) break;
-    rest.remove_prefix(nul + 1);
-  }
-  return paths;
-}
-
 ScanResult scan_repository(const fs::path& root, const std::vector<std::string>& roots,
                            const std::vector<std::string>& exclude,
                            const ExtensionMap& extensions, bool git_off,
