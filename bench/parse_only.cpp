@@ -16,7 +16,7 @@
 
 #include "index/cmake_syntax.h"
 #include "index/grammars.h"
-#include "index/items.h"
+#include "index/item_parser.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "index/items.h"
+#include "index/item_parser.h"
 
 namespace quorvane::testing {
 

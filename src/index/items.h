@@ -1,8 +1,8 @@
-// The code item index: which code items a source file holds, by tree-sitter grammar.
+// The code items of one source file: their names, lines and categories, and
+// the file's blank and trivia lines.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,25 +68,5 @@ struct FileSymbols {
 // The item's name as written in reports: for a qualified item, the names of
 // its enclosing scopes and its own, joined by the language's separator.
 std::string item_name(const FileSymbols& symbols, const Item& item);
-
-std::optional<GrammarLanguage> grammar_for_path(std::string_view path);
-std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language);
-
-// Parses file after file with one tree-sitter parser and one rule index per
-// language: a run over many files would otherwise build both anew for each.
-class SymbolParser {
- public:
-  SymbolParser();
-  ~SymbolParser();
-  SymbolParser(const SymbolParser&) = delete;
-  SymbolParser& operator=(const SymbolParser&) = delete;
-
-  // The same as parse_symbols.
-  std::optional<FileSymbols> parse(std::string_view text, GrammarLanguage language);
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
 
 }  // namespace quorvane

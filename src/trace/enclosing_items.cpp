@@ -1,6 +1,7 @@
 #include "trace/enclosing_items.h"
 
 #include "index/item_lookup.h"
+#include "index/item_parser.h"
 #include "platform/read_file.h"
 
 namespace quorvane {
@@ -9,7 +10,7 @@ namespace {
 constexpr std::string_view kSyntactic = "syntactic";
 
 void resolve_file(ContextFile& file, const std::filesystem::path& root, const RawNames& raw_names,
-                  SymbolParser& parser, FileReader& reader) {
+                  ItemParser& parser, FileReader& reader) {
   auto grammar = grammar_for_path(file.path);
   if (!grammar) return;
   if (reader.read(file_on_disk(root, file.path, raw_names)) != ReadOutcome::Read) return;
@@ -42,7 +43,7 @@ std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned
 
 void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
                            const RawNames& raw_names) {
-  SymbolParser parser;
+  ItemParser parser;
   FileReader reader;
   for (auto& file : contract.context_files) resolve_file(file, root, raw_names, parser, reader);
 }

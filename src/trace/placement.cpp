@@ -140,7 +140,7 @@ std::string placement_message(const PlacementProblem& problem, std::string_view 
       problem);
 }
 
-std::optional<FileSymbols> symbols_for_placement(SymbolParser& parser, std::string_view path,
+std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string_view path,
                                                  std::string_view text) {
   const auto grammar = grammar_for_path(path);
   if (!grammar) return std::nullopt;
@@ -236,7 +236,7 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
     priorities.emplace(requirement.id, requirement.priority);
   }
   const bool accept_banner = manifest.placement.module_banner == ModuleBanner::Accept;
-  SymbolParser parser;
+  ItemParser parser;
   FileReader reader;
   for (const auto& [path, tags] : group_declared_tags(scan, priorities)) {
     if (reader.read(file_on_disk(root, path, scan.raw_names)) != ReadOutcome::Read) continue;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "index/item_lookup.h"
-#include "index/items.h"
+#include "index/item_parser.h"
 #include "manifest/manifest.h"
 #include "scan/scan.h"
 #include "trace/trace.h"
@@ -61,7 +61,7 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
 
 // The item index of a code file, or none when it has no grammar, no tree, or
 // a tree with syntax errors.
-std::optional<FileSymbols> symbols_for_placement(SymbolParser& parser, std::string_view path,
+std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string_view path,
                                                  std::string_view text);
 
 // The overloads over a FileSymbols order its items anew at each call; a file
