@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "scan/scan.h"
+#include "scan/scan_files.h"
 #include "scan_fixture.h"
 
 namespace quorvane {

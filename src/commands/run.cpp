@@ -21,7 +21,7 @@
 #include "report/contract_text.h"
 #include "report/json_contract.h"
 #include "report/trace_text.h"
-#include "scan/scan.h"
+#include "scan/scan_files.h"
 #include "trace/change_contract.h"
 #include "trace/enclosing_items.h"
 #include "trace/placement.h"

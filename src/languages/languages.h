@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quorvane {
@@ -19,6 +21,10 @@ enum class ScanLanguage : std::uint8_t {
   Hash = 7,
   Tla = 8,
 };
+
+// Custom extensions (lower-cased, without the dot) -> the language whose
+// comment family they use.
+using ExtensionMap = std::map<std::string, ScanLanguage, std::less<>>;
 
 // The language of a lower-cased extension (without its dot) in the built-in table.
 std::optional<ScanLanguage> builtin_language(std::string_view lower_extension);

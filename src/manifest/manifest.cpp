@@ -199,8 +199,6 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
-using ExtensionMap = std::map<std::string, ScanLanguage, std::less<>>;
-
 // The raw map iterates in byte order of the keys as written, so of two keys
 // that differ only in case the capitalised one is entered first.
 Result<ExtensionMap> validate_scan_extensions(const std::optional<StringMap>& raw) {

@@ -76,7 +76,7 @@ StageSet known_stage_set(const std::vector<StageDef>& custom_stages);
 struct Manifest {
   std::vector<std::string> roots;
   std::vector<std::string> exclude;
-  std::map<std::string, ScanLanguage, std::less<>> extensions;
+  ExtensionMap extensions;
   GitStrategy git = GitStrategy::Auto;
   std::vector<Requirement> requirements;
   std::vector<TypeDef> types;

@@ -1,7 +1,8 @@
+#include "scan/scan_comments.h"
+
 #include <cstring>
 
 #include "platform/unicode.h"
-#include "scan/scan.h"
 
 namespace quorvane {
 namespace {

@@ -1,3 +1,5 @@
+#include "scan/scan_files.h"
+
 #include <fcntl.h>
 
 #include <unordered_set>
@@ -7,7 +9,8 @@
 #include "platform/read_file.h"
 #include "platform/unicode.h"
 #include "platform/walk.h"
-#include "scan/scan.h"
+#include "scan/scan_comments.h"
+#include "scan/scan_tags.h"
 
 namespace quorvane {
 namespace {

@@ -1,3 +1,5 @@
+#include "scan/scan_tags.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
@@ -9,7 +11,7 @@
 
 #include "platform/hash_combine.h"
 #include "platform/unicode.h"
-#include "scan/scan.h"
+#include "scan/scan_comments.h"
 
 namespace quorvane {
 namespace {

@@ -8,6 +8,8 @@
 #include "platform/overloaded.h"
 #include "platform/read_file.h"
 #include "platform/unicode.h"
+#include "scan/scan_comments.h"
+#include "scan/scan_files.h"
 
 namespace quorvane {
 namespace {

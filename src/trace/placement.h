@@ -12,7 +12,7 @@
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
 #include "manifest/manifest.h"
-#include "scan/scan.h"
+#include "scan/scan_result.h"
 #include "trace/trace.h"
 
 namespace quorvane {

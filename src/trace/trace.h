@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "manifest/manifest.h"
-#include "scan/scan.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 
