@@ -1,4 +1,5 @@
 #include "report/agent_text.h"
+#include "report/lint_json_doc.h"
 
 #include <gtest/gtest.h>
 

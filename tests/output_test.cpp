@@ -1,3 +1,4 @@
+#include "report/json_doc.h"
 #include "report/trace_text.h"
 
 #include <gtest/gtest.h>

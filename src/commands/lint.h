@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "manifest/manifest.h"
-#include "report/agent_text.h"
+#include "report/agent_review.h"
 #include "trace/trace.h"
 
 namespace quorvane {

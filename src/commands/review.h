@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/revision_comparison.h"
-#include "report/agent_text.h"
+#include "report/agent_review.h"
 #include "trace/trace.h"
 
 namespace quorvane {

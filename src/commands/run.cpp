@@ -20,6 +20,8 @@
 #include "report/agent_text.h"
 #include "report/contract_text.h"
 #include "report/json_contract.h"
+#include "report/json_doc.h"
+#include "report/lint_json_doc.h"
 #include "report/trace_text.h"
 #include "scan/scan_files.h"
 #include "trace/change_contract.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/result.h"
-#include "report/trace_text.h"
+#include "report/json_doc.h"
 #include "trace/trace.h"
 
 namespace quorvane {

@@ -4,7 +4,7 @@
 
 #include "manifest/manifest.h"
 #include "platform/json_text.h"
-#include "report/trace_text.h"
+#include "report/json_doc.h"
 
 namespace quorvane {
 namespace {
