@@ -8,28 +8,10 @@
 #include <string>
 
 #include "commands/cli.h"
+#include "commands/subcommands.h"
 #include "platform/result.h"
-#include "trace/trace.h"
 
 namespace quorvane {
-
-// One rendered document and the exit status it ends the run with.
-struct CommandOutput {
-  std::string text;
-  bool json = false;
-  int exit_status = 0;
-};
-
-Result<TraceReport> load_context(const std::filesystem::path& root);
-Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& context);
-Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& context);
-// Parses --fail-on before loading the context itself.
-Result<CommandOutput> run_check(const Check& args, const std::filesystem::path& root);
-Result<CommandOutput> run_lint(const Lint& args, const std::filesystem::path& root);
-Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& context,
-                                 const std::filesystem::path& root);
-Result<CommandOutput> run_change_compile(const Compile& args, const Result<TraceReport>& context,
-                                         const std::filesystem::path& root);
 
 // Runs the parsed command against the repository at `root` and yields its
 // document, or the failure message.
