@@ -76,7 +76,7 @@ CommandSpec build_definition() {
   CommandSpec root;
   root.name = "quorvane";
   root.about = "Trace requirements via [stage->REQ-ID] tags";
-  root.version = "0.3.0";
+  root.version = QUORVANE_VERSION;  // the project version in CMakeLists.txt
   root.subcommands = {
       leaf("list", {option("missing", "missing", "STAGE", Repeat::Many),
                     option("req_type", "type", "TYPE", Repeat::Many),
