@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "cmake_syntax.h"
-#include "grammars.h"
-#include "symbols.h"
+#include "index/cmake_syntax.h"
+#include "index/grammars.h"
+#include "index/item_parser.h"
 
 namespace {
 

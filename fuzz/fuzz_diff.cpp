@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "git_diff.h"
+#include "commands/revision_comparison.h"
+#include "manifest/requirement_titles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view diff(reinterpret_cast<const char*>(data), size);

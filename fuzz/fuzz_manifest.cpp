@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "manifest.h"
-#include "manifest_records.h"
+#include "manifest/manifest.h"
+#include "manifest/manifest_records.h"
 
 namespace {
 

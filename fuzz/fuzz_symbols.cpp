@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "symbols.h"
+#include "index/item_parser.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "run.h"
+#include "commands/run.h"
 
 int main(int argc, char** argv) { return quorvane::run_main(argc, argv); }

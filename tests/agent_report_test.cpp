@@ -1,4 +1,5 @@
-#include "agent_report.h"
+#include "report/agent_text.h"
+#include "report/lint_json_doc.h"
 
 #include <gtest/gtest.h>
 

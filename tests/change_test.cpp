@@ -1,7 +1,10 @@
-#include "change.h"
+#include "trace/change_contract.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "report/contract_text.h"
+#include "report/json_contract.h"
 
 namespace quorvane {
 namespace {

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "lint.h"
-#include "review.h"
+#include "commands/lint.h"
+#include "commands/review.h"
 
 namespace quorvane::e2e {
 namespace {

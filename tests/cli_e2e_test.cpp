@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "arg_parser.h"
-#include "cli.h"
+#include "commands/cli.h"
+#include "platform/arg_parser.h"
 #include "e2e.h"
 
 namespace quorvane::e2e {

@@ -1,10 +1,10 @@
-#include "cli.h"
+#include "commands/cli.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "arg_parser.h"
+#include "platform/arg_parser.h"
 
 namespace quorvane {
 namespace {

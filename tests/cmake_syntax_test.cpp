@@ -1,4 +1,4 @@
-#include "cmake_syntax.h"
+#include "index/cmake_syntax.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "git_command.h"
+#include "platform/git.h"
 
 #include <gtest/gtest.h>
 

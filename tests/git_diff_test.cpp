@@ -1,4 +1,4 @@
-#include "git_diff.h"
+#include "commands/revision_comparison.h"
 
 #include <algorithm>
 #include <map>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "git_repo.h"
+#include "manifest/requirement_titles.h"
 
 namespace quorvane {
 namespace {

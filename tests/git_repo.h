@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "platform/process.h"
 
 namespace quorvane::testing {
 

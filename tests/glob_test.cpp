@@ -1,4 +1,4 @@
-#include "glob.h"
+#include "platform/glob.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "item_lookup.h"
+#include "index/item_lookup.h"
 
 #include <gtest/gtest.h>
 

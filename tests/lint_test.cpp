@@ -1,4 +1,4 @@
-#include "lint.h"
+#include "commands/lint.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

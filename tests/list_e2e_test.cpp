@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "json_text.h"
+#include "platform/json_text.h"
 #include "report_fixture.h"
 
 namespace quorvane::e2e {

@@ -1,4 +1,4 @@
-#include "manifest_records.h"
+#include "manifest/manifest_records.h"
 
 #include <gtest/gtest.h>
 

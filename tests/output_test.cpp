@@ -1,4 +1,5 @@
-#include "output.h"
+#include "report/json_doc.h"
+#include "report/trace_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "placement.h"
+#include "trace/placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "review.h"
+#include "commands/review.h"
 
 #include <gtest/gtest.h>
 

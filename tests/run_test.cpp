@@ -1,4 +1,4 @@
-#include "run.h"
+#include "commands/run.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
-#include "scan.h"
+#include "platform/process.h"
+#include "scan/scan_files.h"
 #include "scan_fixture.h"
 
 namespace quorvane {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
+#include "scan/scan_tags.h"
 
 namespace quorvane {
 namespace {

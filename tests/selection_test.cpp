@@ -1,4 +1,4 @@
-#include "selection.h"
+#include "commands/selection.h"
 
 #include <gtest/gtest.h>
 

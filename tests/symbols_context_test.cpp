@@ -1,4 +1,4 @@
-#include "symbols_context.h"
+#include "trace/enclosing_items.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "grammars.h"
+#include "index/grammars.h"
 
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols.h"
+#include "index/item_parser.h"
 
 namespace quorvane::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "grammars.h"
-#include "syntax_node.h"
+#include "index/grammars.h"
+#include "index/syntax_node.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "walk.h"
+#include "platform/walk.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

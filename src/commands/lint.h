@@ -1,0 +1,37 @@
+// Requirement-quality lint: deterministic title checks and the agent prompt
+// for the criteria that need judgement.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "manifest/manifest.h"
+#include "report/agent_review.h"
+#include "trace/trace.h"
+
+namespace quorvane {
+
+AgentReview lint_requirements(const Manifest& manifest);
+
+// Findings of every check, sorted by requirement id, then criterion.
+std::vector<Finding> quality_findings(const Manifest& manifest);
+
+Finding quality_finding(const Requirement& requirement, std::string_view criterion,
+                        std::string message);
+
+std::optional<Finding> check_title_length(const Requirement& requirement, std::string_view title);
+std::optional<Finding> check_contains_and(const Requirement& requirement, std::string_view title);
+std::optional<Finding> check_placeholder_markers(const Requirement& requirement,
+                                                 std::string_view title);
+std::optional<Finding> check_trailing_etc(const Requirement& requirement, std::string_view title);
+std::vector<Finding> check_duplicate_titles(const std::vector<Requirement>& requirements);
+
+std::string render_quality_prompt(const Manifest& manifest);
+
+// Full Unicode upper-casing (root locale), so that one character may become
+// several, as the ligature U+FB01 becomes "FI".
+std::string to_upper_full(std::string_view text);
+
+}  // namespace quorvane

@@ -1,0 +1,21 @@
+#include "commands/subcommands.h"
+
+#include <utility>
+
+#include "commands/selection.h"
+#include "commands/shown_rows.h"
+
+namespace quorvane {
+
+Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& context) {
+  if (!context) return Error{context.error()};
+  const TraceReport& report = *context;
+  if (Status valid = validate_missing(report, args.missing); !valid) return Error{valid.error()};
+  if (Status valid = validate_types(report, args.req_type); !valid) return Error{valid.error()};
+  Result<Selection> selection = resolve_selection(report, args.group, args.ids);
+  if (!selection) return std::move(selection).take_error();
+  Shown shown = show_rows(report, args.missing, args.req_type, *selection);
+  return render_shown(report, shown, args.json, *selection, args.group, args.ids);
+}
+
+}  // namespace quorvane

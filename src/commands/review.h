@@ -1,0 +1,22 @@
+// Tag placement review: the prompt that hands every file-evidence tag of the
+// trace report to an agent.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "commands/revision_comparison.h"
+#include "report/agent_review.h"
+#include "trace/trace.h"
+
+namespace quorvane {
+
+// Keeps only the file evidence on changed lines; sign-offs go too. The
+// complete flags stay as the full scan set them.
+void keep_changed_evidence(TraceReport& report, const ChangedLines& changed);
+
+AgentReview review_placements(const TraceReport& report);
+
+std::string render_placement_prompt(std::span<const RequirementReport> rows);
+
+}  // namespace quorvane

@@ -1,0 +1,31 @@
+#include "commands/subcommands.h"
+
+#include <utility>
+
+#include "commands/review.h"
+#include "commands/revision_comparison.h"
+#include "report/agent_text.h"
+#include "report/lint_json_doc.h"
+
+namespace quorvane {
+
+Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& context,
+                                 const std::filesystem::path& root) {
+  if (!context) return Error{context.error()};
+  TraceReport report = *context;
+  if (args.changed_since) {
+    Result<ChangedLines> changed = changed_lines_since(root, *args.changed_since);
+    if (!changed) return std::move(changed).take_error();
+    keep_changed_evidence(report, *changed);
+  }
+  const AgentReview review = review_placements(report);
+  const int status = review.findings.empty() ? 0 : 1;
+  if (args.json) {
+    return CommandOutput{render_agent_json(review.findings, review.agent_prompt), true, status};
+  }
+  return CommandOutput{render_agent_text("Tag placement review", review.findings, review.queued,
+                                         "tag placement", review.agent_prompt),
+                       false, status};
+}
+
+}  // namespace quorvane

@@ -1,0 +1,111 @@
+#include "commands/run.h"
+
+#include <iostream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "commands/load_context.h"
+#include "platform/os_error.h"
+#include "platform/overloaded.h"
+#include "platform/unicode.h"
+
+namespace quorvane {
+namespace {
+
+// A document that could not be written must not end the run as a success.
+bool write_raw(std::ostream& stream, std::string_view text) {
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream.flush();
+  return stream.good();
+}
+
+// Texts from the manifest, from file names, from git and from the command
+// line reach the terminal here, so no control character but tab and line
+// feed is written as it is: a file name could otherwise clear the screen.
+// Clean runs go out as they are, so a large report is never copied whole.
+bool write_text(std::ostream& stream, std::string_view text) {
+  std::size_t pos = 0;
+  std::string escape;
+  while (pos < text.size()) {
+    const std::size_t control = find_control_char(text, pos);
+    stream.write(text.data() + pos, static_cast<std::streamsize>(control - pos));
+    if (control == text.size()) break;
+    escape.clear();
+    pos = append_escaped_control_char(escape, text, control);
+    stream.write(escape.data(), static_cast<std::streamsize>(escape.size()));
+  }
+  stream.flush();
+  return stream.good();
+}
+
+Result<std::filesystem::path> current_root() {
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::current_path(error);
+  if (error) return Error{fmt::format("cannot read current directory: {}", os_error_text(error.value()))};
+  return root;
+}
+
+}  // namespace
+
+Result<CommandOutput> dispatch(const Cli& cli, const std::filesystem::path& root) {
+  // lint loads the manifest on its own and check validates --fail-on before
+  // it loads the context, so only the others get the context from here.
+  return std::visit(
+      Overloaded{
+          [&](const List& args) { return run_list(args, load_context(root)); },
+          [&](const Trace& args) { return run_trace(args, load_context(root)); },
+          [&](const Check& args) { return run_check(args, root); },
+          [&](const Lint& args) { return run_lint(args, root); },
+          [&](const Review& args) { return run_review(args, load_context(root), root); },
+          [&](const Change& change) {
+            return std::visit(
+                [&](const Compile& args) {
+                  return run_change_compile(args, load_context(root), root);
+                },
+                change.command);
+          },
+      },
+      cli.command);
+}
+
+Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
+  Result<std::filesystem::path> root = current_root();
+  if (!root) return std::move(root).take_error();
+  Result<CommandOutput> output = dispatcher(cli, *root);
+  if (!output) return std::move(output).take_error();
+  // Text renderers end their own lines; a JSON document, which escapes its
+  // own control characters, gets exactly one, written apart so that a large
+  // document is not copied to append it.
+  const bool written = output->json
+                           ? write_raw(out, output->text) && write_raw(out, "\n")
+                           : write_text(out, output->text);
+  if (!written) return Error{"cannot write to standard output"};
+  return output->exit_status;
+}
+
+int run_main(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+             Dispatcher dispatcher) {
+  std::variant<Cli, ArgExit> parsed = Cli::parse(args);
+  if (const auto* exit = std::get_if<ArgExit>(&parsed)) {
+    std::ostream& stream = exit->stream == Stream::Out ? out : err;
+    if (!write_text(stream, exit->text) && exit->stream == Stream::Out) {
+      write_text(err, "cannot write to standard output\n");
+      return 2;
+    }
+    return exit->status;
+  }
+  Result<int> status = run(std::get<Cli>(parsed), out, dispatcher);
+  if (status) return *status;
+  write_text(err, status.error() + "\n");
+  return 2;
+}
+
+int run_main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  return run_main(args, std::cout, std::cerr);
+}
+
+}  // namespace quorvane

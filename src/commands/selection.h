@@ -1,0 +1,57 @@
+// Which rows and findings list and check show: filter checks, scoping and order.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/result.h"
+#include "report/json_doc.h"
+#include "trace/trace.h"
+
+namespace quorvane {
+
+using IdSet = std::set<std::string, std::less<>>;
+
+// Absent when neither --group nor --ids is given: every row passes. A present
+// selection may be empty (a group without members): then no row passes.
+using Selection = std::optional<IdSet>;
+
+// The values of a repeated option, for membership tests: every row is tested
+// against them, and both may number many thousands. Made, implicitly, from
+// the option's values as given, which it borrows.
+class ValueSet {
+ public:
+  ValueSet(const std::vector<std::string>& values);
+  bool empty() const { return values_.empty(); }
+  bool contains(std::string_view value) const { return values_.contains(value); }
+
+ private:
+  std::unordered_set<std::string_view> values_;
+};
+
+Status validate_missing(const TraceReport& report, const std::vector<std::string>& missing);
+Status validate_types(const TraceReport& report, const std::vector<std::string>& types);
+Result<Selection> resolve_selection(const TraceReport& report,
+                                    const std::vector<std::string>& groups,
+                                    const std::vector<std::string>& ids);
+
+bool matches_missing(const RequirementReport& row, const ValueSet& missing);
+bool matches_type(const RequirementReport& row, const ValueSet& types);
+bool matches_selection(const RequirementReport& row, const Selection& selection);
+
+// Stable: by type (untyped as the empty text), then id, both byte-wise.
+void sort_rows(RowRefs& rows);
+IdSet selected_ids(const RowRefs& rows);
+// Keeps, in report order, findings without a requirement, undeclared ids,
+// misplaced tags, and findings of the selected requirements.
+FindingRefs select_findings(const TraceReport& report, const IdSet& ids);
+
+std::optional<JsonFilter> build_json_filter(const Selection& selection,
+                                            const std::vector<std::string>& groups,
+                                            const std::vector<std::string>& ids);
+
+}  // namespace quorvane

@@ -1,0 +1,418 @@
+#include "manifest/manifest.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "manifest/manifest_records.h"
+#include "platform/glob.h"
+#include "platform/os_error.h"
+#include "platform/read_file.h"
+#include "platform/unicode.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::array<std::pair<Priority, std::string_view>, 3> kPriorityTexts{{
+    {Priority::Could, "could"},
+    {Priority::Should, "should"},
+    {Priority::Must, "must"},
+}};
+
+// Names are tested per character, so a multi-byte letter counts as one
+// (rejected) character rather than as bytes that might pass.
+bool is_name(std::string_view text, char32_t first_low, char32_t first_high,
+             bool (*rest)(char32_t)) {
+  if (text.empty()) return false;
+  std::size_t pos = 0;
+  const char32_t first = next_code_point(text, pos);
+  if (first < first_low || first > first_high) return false;
+  while (pos < text.size()) {
+    if (!rest(next_code_point(text, pos))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Priority> parse_priority(std::string_view text) {
+  for (const auto& [priority, name] : kPriorityTexts) {
+    if (name == text) return priority;
+  }
+  return std::nullopt;
+}
+
+std::string_view priority_as_str(Priority priority) {
+  for (const auto& [value, name] : kPriorityTexts) {
+    if (value == priority) return name;
+  }
+  return "must";
+}
+
+bool is_lower_name_char(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U'_' || c == U'-';
+}
+
+bool is_upper_name_char(char32_t c) {
+  return (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_' || c == U'-';
+}
+
+bool is_lower_name(std::string_view text) {
+  return is_name(text, U'a', U'z', is_lower_name_char);
+}
+
+bool is_upper_name(std::string_view text) {
+  return is_name(text, U'A', U'Z', is_upper_name_char);
+}
+
+StageSet known_stage_set(const std::vector<StageDef>& custom_stages) {
+  StageSet stages(std::begin(BUILTIN_STAGES), std::end(BUILTIN_STAGES));
+  for (const StageDef& stage : custom_stages) stages.insert(stage.name);
+  return stages;
+}
+
+PlacementPolicy default_placement_policy() { return PlacementPolicy{}; }
+
+StageSet Manifest::known_stages() const { return known_stage_set(stages); }
+
+std::vector<std::string> Manifest::stage_order() const {
+  std::vector<std::string> order(std::begin(BUILTIN_STAGES), std::end(BUILTIN_STAGES));
+  std::vector<std::string> custom;
+  custom.reserve(stages.size());
+  for (const StageDef& stage : stages) custom.push_back(stage.name);
+  std::stable_sort(custom.begin(), custom.end());
+  order.insert(order.end(), custom.begin(), custom.end());
+  return order;
+}
+
+
+// ---- loading and validation ----
+
+namespace {
+
+namespace fs = std::filesystem;
+using IdSet = std::unordered_set<std::string>;
+
+Error manifest_error(std::string_view message) { return Error{fmt::format("manifest_error: {}", message)}; }
+
+Result<std::vector<StageDef>> validate_custom_stages(const std::map<std::string, RawStageDef, std::less<>>& raw) {
+  std::vector<StageDef> stages;
+  for (const auto& [name, def] : raw) {
+    if (std::find(std::begin(BUILTIN_STAGES), std::end(BUILTIN_STAGES), name) != std::end(BUILTIN_STAGES)) {
+      return manifest_error(fmt::format("custom stage '{}' collides with a built-in stage", name));
+    }
+    if (!is_lower_name(name)) {
+      return manifest_error(fmt::format("invalid custom stage name '{}' (expected [a-z][a-z0-9_-]*)", name));
+    }
+    stages.push_back(StageDef{name, def.description});
+  }
+  return stages;
+}
+
+Result<std::vector<TypeDef>> validate_type_defs(const std::map<std::string, RawTypeDef, std::less<>>& raw) {
+  std::vector<TypeDef> types;
+  for (const auto& [name, def] : raw) {
+    if (!is_upper_name(name)) {
+      return manifest_error(fmt::format("invalid requirement type '{}' (expected [A-Z][A-Z0-9_-]*)", name));
+    }
+    types.push_back(TypeDef{name, def.description});
+  }
+  return types;
+}
+
+Status check_stage_list(const std::vector<std::string>& stages, std::string_view label, const StageSet& known) {
+  for (const std::string& stage : stages) {
+    if (!known.contains(stage)) return manifest_error(fmt::format("invalid stage '{}' in {}", stage, label));
+  }
+  return ok_status();
+}
+
+Result<std::vector<std::string>> policy_stage_list(const std::optional<RawPolicy>& policy, const StageSet& known) {
+  if (!policy || !policy->required_stages) {
+    return std::vector<std::string>(std::begin(DEFAULT_REQUIRED_STAGES), std::end(DEFAULT_REQUIRED_STAGES));
+  }
+  Status checked = check_stage_list(*policy->required_stages, "policy.required_stages", known);
+  if (!checked.ok()) return std::move(checked).take_error();
+  return *policy->required_stages;
+}
+
+std::vector<std::string> default_scan_roots() { return {"."}; }
+
+// Component-wise, so that a sibling such as "/repo-old" is not inside "/repo".
+bool lies_inside(const fs::path& path, const fs::path& root) {
+  auto [root_end, unused] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return root_end == root.end();
+}
+
+// The canonical form of `base` joined with `relative`, or none when it cannot
+// be resolved. No path holds a NUL byte: the system would take the text as
+// ending there and resolve another path.
+std::optional<fs::path> canonical_below(const fs::path& base, const std::string& relative) {
+  if (relative.find('\0') != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path canonical = fs::canonical(base / relative, ec);
+  if (ec) return std::nullopt;
+  return canonical;
+}
+
+Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
+                                                     const std::optional<std::vector<std::string>>& raw) {
+  std::vector<std::string> roots = raw ? *raw : default_scan_roots();
+  std::error_code ec;
+  const fs::path canonical_repo = fs::canonical(repo_root, ec);
+  if (ec) return manifest_error(fmt::format("cannot resolve repo root ({})", os_error_text(ec.value())));
+  for (const std::string& root : roots) {
+    if (fs::path(root).is_absolute()) {
+      return manifest_error(fmt::format("scan root '{}' must not be absolute", root));
+    }
+    const std::optional<fs::path> canonical_root = canonical_below(canonical_repo, root);
+    if (!canonical_root) return manifest_error(fmt::format("scan root '{}' is unreadable or does not exist", root));
+    if (!lies_inside(*canonical_root, canonical_repo)) {
+      return manifest_error(fmt::format("scan root '{}' escapes the repository root", root));
+    }
+  }
+  return roots;
+}
+
+Result<std::vector<std::string>> validate_scan_exclude(const std::optional<std::vector<std::string>>& raw) {
+  if (!raw) return std::vector<std::string>{};
+  for (const std::string& pattern : *raw) {
+    if (fs::path(pattern).is_absolute()) {
+      return manifest_error(fmt::format("scan exclude '{}' must not be absolute", pattern));
+    }
+    if (!GlobPattern::compile(pattern).ok()) {
+      return manifest_error(fmt::format("scan exclude '{}' is not a valid glob pattern", pattern));
+    }
+  }
+  return *raw;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& ch : lower) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The raw map iterates in byte order of the keys as written, so of two keys
+// that differ only in case the capitalised one is entered first.
+Result<ExtensionMap> validate_scan_extensions(const std::optional<StringMap>& raw) {
+  ExtensionMap extensions;
+  if (!raw) return extensions;
+  for (const auto& [key, family] : *raw) {
+    if (key.empty() || key.front() != '.') {
+      return manifest_error(fmt::format("scan extension '{}' must start with '.' (like \".kt\")", key));
+    }
+    const std::string_view rest = std::string_view(key).substr(1);
+    if (rest.empty() || rest.find('.') != std::string_view::npos) {
+      return manifest_error(fmt::format("scan extension '{}' must name a single extension (like \".kt\")", key));
+    }
+    std::string lower = ascii_lower(rest);
+    if (is_builtin_extension(lower)) {
+      return manifest_error(fmt::format("scan extension '{}' collides with a built-in extension", key));
+    }
+    const std::optional<ScanLanguage> language = family_from_name(family);
+    if (!language) {
+      return manifest_error(
+          fmt::format("scan extension '{}' uses unknown family '{}' (expected one of {})", key, family,
+                      "c_like, hash, python, markdown, tla"));
+    }
+    if (!extensions.emplace(std::move(lower), *language).second) {
+      return manifest_error(
+          fmt::format("scan extension '{}' is declared more than once (extensions are case-insensitive)", key));
+    }
+  }
+  return extensions;
+}
+
+Result<GitStrategy> parse_git_strategy(const std::optional<std::string>& raw) {
+  if (!raw || *raw == "auto") return GitStrategy::Auto;
+  if (*raw == "off") return GitStrategy::Off;
+  return manifest_error(fmt::format("scan git '{}' is not a valid strategy (expected auto or off)", *raw));
+}
+
+// The names of the declared types, looked up once per requirement.
+using TypeNames = std::unordered_set<std::string_view>;
+
+TypeNames type_names(const std::vector<TypeDef>& types) {
+  TypeNames names;
+  names.reserve(types.size());
+  for (const TypeDef& type : types) names.insert(type.name);
+  return names;
+}
+
+Status check_requirement_type(const std::string& type, const TypeNames& types, const std::string& id) {
+  if (!is_upper_name(type)) {
+    return manifest_error(
+        fmt::format("invalid type '{}' in requirements[{}] (expected [A-Z][A-Z0-9_-]*)", type, id));
+  }
+  if (!types.empty() && !types.contains(type)) {
+    return manifest_error(fmt::format("unknown type '{}' in requirements[{}]", type, id));
+  }
+  return ok_status();
+}
+
+Result<Requirement> validate_requirement(const RawRequirement& raw, const std::vector<std::string>& policy_stages,
+                                         const TypeNames& types, const StageSet& known) {
+  Requirement requirement;
+  requirement.id = raw.id;
+  requirement.title = raw.title;
+  if (raw.required_stages) {
+    Status checked = check_stage_list(*raw.required_stages, fmt::format("requirements[{}].required_stages", raw.id),
+                                      known);
+    if (!checked.ok()) return std::move(checked).take_error();
+    requirement.required_stages = *raw.required_stages;
+  } else {
+    requirement.required_stages = policy_stages;
+  }
+  if (raw.priority) {
+    const std::optional<Priority> priority = parse_priority(*raw.priority);
+    if (!priority) {
+      return manifest_error(fmt::format("invalid priority '{}' in requirements[{}] (expected must, should, or could)",
+                                        *raw.priority, raw.id));
+    }
+    requirement.priority = *priority;
+  }
+  if (raw.req_type) {
+    Status checked = check_requirement_type(*raw.req_type, types, raw.id);
+    if (!checked.ok()) return std::move(checked).take_error();
+    requirement.req_type = raw.req_type;
+  }
+  return requirement;
+}
+
+Result<std::vector<Requirement>> validate_requirements(const std::vector<RawRequirement>& raw,
+                                                       const std::vector<std::string>& policy_stages,
+                                                       const std::vector<TypeDef>& types, const StageSet& known,
+                                                       IdSet& ids) {
+  std::vector<Requirement> requirements;
+  const TypeNames type_set = type_names(types);
+  for (const RawRequirement& entry : raw) {
+    if (!ids.insert(entry.id).second) {
+      return manifest_error(fmt::format("duplicate requirement id '{}'", entry.id));
+    }
+    Result<Requirement> requirement = validate_requirement(entry, policy_stages, type_set, known);
+    if (!requirement.ok()) return std::move(requirement).take_error();
+    requirements.push_back(std::move(requirement).value());
+  }
+  return requirements;
+}
+
+Result<std::vector<Signoff>> validate_signoffs(const std::vector<RawSignoff>& raw, const IdSet& ids,
+                                               const StageSet& known) {
+  std::vector<Signoff> signoffs;
+  for (std::size_t index = 0; index < raw.size(); ++index) {
+    const RawSignoff& entry = raw[index];
+    if (!ids.contains(entry.requirement)) {
+      return manifest_error(
+          fmt::format("signoffs[{}] references undeclared requirement '{}'", index, entry.requirement));
+    }
+    if (!known.contains(entry.stage)) {
+      return manifest_error(fmt::format("signoffs[{}] uses invalid stage '{}'", index, entry.stage));
+    }
+    if (is_blank(entry.url)) return manifest_error(fmt::format("signoffs[{}] has empty url", index));
+    signoffs.push_back(Signoff{entry.requirement, entry.stage, entry.url});
+  }
+  return signoffs;
+}
+
+Result<std::vector<Group>> validate_groups(const std::vector<RawGroup>& raw, const IdSet& ids) {
+  std::vector<Group> groups;
+  std::unordered_set<std::string> names;
+  for (const RawGroup& entry : raw) {
+    if (!is_lower_name(entry.name)) {
+      return manifest_error(fmt::format("invalid group name '{}' (expected [a-z][a-z0-9_-]*)", entry.name));
+    }
+    if (!names.insert(entry.name).second) {
+      return manifest_error(fmt::format("duplicate group name '{}'", entry.name));
+    }
+    for (const std::string& member : entry.requirements) {
+      if (!ids.contains(member)) {
+        return manifest_error(
+            fmt::format("group '{}' references undeclared requirement '{}'", entry.name, member));
+      }
+    }
+    groups.push_back(Group{entry.name, entry.requirements});
+  }
+  return groups;
+}
+
+Error invalid_placement_setting(std::string_view key, std::string_view value, std::string_view expected) {
+  return manifest_error(fmt::format("placement {} '{}' is not a valid setting (expected {})", key, value, expected));
+}
+
+Result<PlacementPolicy> parse_placement_policy(const std::optional<RawPlacement>& raw) {
+  PlacementPolicy policy = default_placement_policy();
+  if (!raw) return policy;
+  if (raw->enforce) {
+    if (*raw->enforce == "on") {
+      policy.enforce = Enforce::On;
+    } else if (*raw->enforce == "off") {
+      policy.enforce = Enforce::Off;
+    } else {
+      return invalid_placement_setting("enforce", *raw->enforce, "on or off");
+    }
+  }
+  if (raw->module_banner) {
+    if (*raw->module_banner == "reject") {
+      policy.module_banner = ModuleBanner::Reject;
+    } else if (*raw->module_banner == "accept") {
+      policy.module_banner = ModuleBanner::Accept;
+    } else {
+      return invalid_placement_setting("module_banner", *raw->module_banner, "reject or accept");
+    }
+  }
+  return policy;
+}
+
+// Moves a successful result into `slot`, or hands back its error.
+template <class T, class Slot>
+std::optional<Error> take(Result<T> result, Slot& slot) {
+  if (!result.ok()) return std::move(result).take_error();
+  slot = std::move(result).value();
+  return std::nullopt;
+}
+
+Result<Manifest> validate(const fs::path& root, const RawManifest& raw) {
+  Manifest manifest;
+  if (auto e = take(validate_custom_stages(raw.stages), manifest.stages)) return *e;
+  if (auto e = take(validate_type_defs(raw.types), manifest.types)) return *e;
+  const StageSet known = known_stage_set(manifest.stages);
+  std::vector<std::string> policy_stages;
+  if (auto e = take(policy_stage_list(raw.policy, known), policy_stages)) return *e;
+
+  const RawScan scan = raw.scan.value_or(RawScan{});
+  if (auto e = take(validate_scan_roots(root, scan.roots), manifest.roots)) return *e;
+  if (auto e = take(validate_scan_exclude(scan.exclude), manifest.exclude)) return *e;
+  if (auto e = take(validate_scan_extensions(scan.extensions), manifest.extensions)) return *e;
+  if (auto e = take(parse_git_strategy(scan.git), manifest.git)) return *e;
+
+  IdSet ids;
+  if (auto e = take(validate_requirements(raw.requirements, policy_stages, manifest.types, known, ids),
+                    manifest.requirements)) {
+    return *e;
+  }
+  if (auto e = take(validate_signoffs(raw.signoffs, ids, known), manifest.signoffs)) return *e;
+  if (auto e = take(validate_groups(raw.groups, ids), manifest.groups)) return *e;
+  if (auto e = take(parse_placement_policy(raw.placement), manifest.placement)) return *e;
+  return manifest;
+}
+
+}  // namespace
+
+Result<Manifest> load_manifest(const std::filesystem::path& root) {
+  FileReader reader;
+  if (reader.read(root / MANIFEST_FILE_NAME) != ReadOutcome::Read) {
+    return manifest_error(fmt::format("cannot read quorvane.toml ({})", reader.error()));
+  }
+  Result<RawManifest> raw = read_raw_manifest(reader.text());
+  if (!raw.ok()) return manifest_error(fmt::format("cannot parse quorvane.toml ({})", raw.error()));
+  return validate(root, *raw);
+}
+
+}  // namespace quorvane

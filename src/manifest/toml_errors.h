@@ -1,0 +1,27 @@
+// How both readers of quorvane.toml (the manifest's and the reader of an
+// earlier manifest's titles) parse it and word what they find wrong in it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <toml++/toml.h>
+
+#include "platform/result.h"
+
+namespace quorvane {
+
+// Parses the whole text as TOML. A failure's text names the line and column
+// where they are known.
+Result<toml::table> parse_toml(std::string_view text);
+
+// "line L, column C: message", or the message alone where the source has no position.
+std::string with_position(const toml::source_region& source, std::string_view message);
+Error located(const toml::node& node, std::string_view message);
+
+// "invalid type: <what was found>, expected <expected>", at the node's position.
+Error invalid_type(const toml::node& node, std::string_view expected);
+
+Result<std::string> read_string(const toml::node& node);
+
+}  // namespace quorvane

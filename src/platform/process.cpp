@@ -1,0 +1,167 @@
+#include "platform/process.h"
+
+#include "platform/os_error.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fmt/format.h>
+
+extern char** environ;
+
+namespace quorvane {
+namespace {
+
+// Closes its descriptors when it goes out of scope, whatever path is taken.
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+  ~Pipe() {
+    close_read();
+    close_write();
+  }
+  void close_read() {
+    if (read_end >= 0) ::close(read_end);
+    read_end = -1;
+  }
+  void close_write() {
+    if (write_end >= 0) ::close(write_end);
+    write_end = -1;
+  }
+};
+
+Status open_pipe(Pipe& pipe) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    return Error{fmt::format("cannot create pipe: {}", os_error_text(errno))};
+  }
+  pipe.read_end = fds[0];
+  pipe.write_end = fds[1];
+  return ok_status();
+}
+
+// The parent's environment with the extra variables set over it.
+std::vector<std::string> child_environment(
+    const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::string_view name = text.substr(0, text.find('='));
+    bool replaced = false;
+    for (const auto& [key, value] : extra) replaced = replaced || key == name;
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [key, value] : extra) entries.push_back(key + "=" + value);
+  return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (auto& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+class SpawnActions {
+ public:
+  SpawnActions() { ::posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+// Reads both pipes until each reaches its end; polling both keeps a child
+// that fills one pipe while the parent waits on the other from blocking.
+Status drain(Pipe& out_pipe, Pipe& err_pipe, std::string& out_text, std::string& err_text) {
+  char buffer[65536];
+  while (out_pipe.read_end >= 0 || err_pipe.read_end >= 0) {
+    pollfd fds[2] = {{out_pipe.read_end, POLLIN, 0}, {err_pipe.read_end, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return Error{fmt::format("cannot read child output: {}", os_error_text(errno))};
+    }
+    Pipe* pipes[2] = {&out_pipe, &err_pipe};
+    std::string* texts[2] = {&out_text, &err_text};
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        pipes[i]->close_read();
+      }
+    }
+  }
+  return ok_status();
+}
+
+Result<int> wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      return Error{fmt::format("cannot wait for child: {}", os_error_text(errno))};
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+Result<ProcessOutput> run_process(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const ProcessOptions& options) {
+  Pipe out_pipe;
+  Pipe err_pipe;
+  if (auto status = open_pipe(out_pipe); !status) return std::move(status).take_error();
+  if (auto status = open_pipe(err_pipe); !status) return std::move(status).take_error();
+
+  SpawnActions actions;
+  ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_adddup2(actions.get(), out_pipe.write_end, STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(actions.get(), err_pipe.write_end, STDERR_FILENO);
+  if (options.working_directory) {
+    ::posix_spawn_file_actions_addchdir_np(actions.get(), options.working_directory->c_str());
+  }
+
+  std::vector<std::string> argv_texts;
+  argv_texts.reserve(arguments.size() + 1);
+  argv_texts.push_back(program);
+  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = pointers_to(argv_texts);
+  std::vector<std::string> env_texts = child_environment(options.extra_environment);
+  std::vector<char*> envp = pointers_to(env_texts);
+
+  pid_t pid = 0;
+  const int spawn_error =
+      ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  if (spawn_error != 0) {
+    return Error{fmt::format("cannot start {}: {}", program, os_error_text(spawn_error))};
+  }
+  out_pipe.close_write();
+  err_pipe.close_write();
+
+  ProcessOutput output;
+  const Status drained = drain(out_pipe, err_pipe, output.stdout_text, output.stderr_text);
+  out_pipe.close_read();
+  err_pipe.close_read();
+  auto status = wait_for(pid);
+  if (!drained) return Error{drained.error()};
+  if (!status) return std::move(status).take_error();
+  if (WIFEXITED(*status)) {
+    output.exit_code = WEXITSTATUS(*status);
+  } else if (WIFSIGNALED(*status)) {
+    output.signal = WTERMSIG(*status);
+  }
+  return output;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,39 @@
+// Running a child program to completion with its output captured.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace quorvane {
+
+struct ProcessOptions {
+  // Directory the child starts in; the parent's when absent.
+  std::optional<std::filesystem::path> working_directory;
+  // Set (or replaced) in the child's environment on top of the parent's.
+  std::vector<std::pair<std::string, std::string>> extra_environment;
+};
+
+struct ProcessOutput {
+  // The exit code when the child exited; absent when a signal ended it.
+  std::optional<int> exit_code;
+  int signal = 0;
+  std::string stdout_text;
+  std::string stderr_text;
+
+  bool success() const { return exit_code == 0; }
+};
+
+// Starts `program` (looked up in PATH when it holds no "/") with exactly
+// `arguments` after it, no shell, standard input from /dev/null, and waits for
+// it. Both output streams are captured whole. A program that cannot be started
+// is an error value.
+Result<ProcessOutput> run_process(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const ProcessOptions& options = {});
+
+}  // namespace quorvane

@@ -1,0 +1,14 @@
+// JsonContract, the JSON document of `change compile`.
+#pragma once
+
+#include <string>
+
+#include "trace/change_contract.h"
+#include "trace/trace.h"
+
+namespace quorvane {
+
+// `report` is the one the contract was compiled from; its rows render the targets.
+std::string render_contract_json(const ChangeContract& contract, const TraceReport& report);
+
+}  // namespace quorvane

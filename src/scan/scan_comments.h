@@ -1,0 +1,54 @@
+// Comment extraction: a file's language from its name, and the comment texts
+// of each line.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "languages/languages.h"
+
+namespace quorvane {
+
+// The language of a file from its name: "CMakeLists.txt" exactly, else the
+// ASCII-lower-cased extension in the built-in table, then in `extensions`.
+std::optional<ScanLanguage> language_for_path(std::string_view path,
+                                              const ExtensionMap& extensions);
+
+// The comment texts of one line: slices of the line, in line order.
+using CommentTexts = std::vector<std::string_view>;
+
+// State carried from one line of a file to the next.
+struct CommentState {
+  bool in_block = false;              // C-like: the line begins inside /* */
+  std::string_view open_delimiter;    // Python: the open triple quote, or empty
+};
+
+// The scanners append the line's comment texts to `out`.
+void comment_texts(std::string_view line, ScanLanguage language, bool& in_block,
+                   CommentTexts& out);
+void scan_c_like_line(std::string_view line, bool& in_block, CommentTexts& out);
+void scan_python_line(std::string_view line, std::string_view& open_delimiter,
+                      CommentTexts& out);
+
+// Calls `visit(number, line)` for each line of `text`, numbered from 1: the text
+// is split at every line feed and one carriage return ending a piece is dropped.
+template <class Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
+  unsigned number = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    visit(++number, line);
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+// All comment texts of one line, whatever the language, with the carried state.
+void line_comment_texts(std::string_view line, ScanLanguage language, CommentState& state,
+                        CommentTexts& out);
+
+}  // namespace quorvane

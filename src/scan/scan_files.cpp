@@ -1,0 +1,219 @@
+#include "scan/scan_files.h"
+
+#include <fcntl.h>
+
+#include <unordered_set>
+
+#include "platform/git.h"
+#include "platform/glob.h"
+#include "platform/read_file.h"
+#include "platform/unicode.h"
+#include "platform/walk.h"
+#include "scan/scan_comments.h"
+#include "scan/scan_tags.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The working state of one scan.
+struct ScanContext {
+  const fs::path& root;
+  const ExtensionMap& extensions;
+  const StageSet& known_stages;
+  FileDescriptor root_fd;  // the root opened once; -1 when it cannot be
+  std::vector<GlobPattern> patterns;
+  std::unordered_set<std::string> seen;
+  FileReader reader;  // its buffer is reused for every file's text
+  ScanResult result;
+};
+
+std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts) {
+  std::vector<GlobPattern> patterns;
+  for (const std::string& text : texts) {
+    // The manifest has already rejected patterns that do not compile.
+    if (auto pattern = GlobPattern::compile(text)) patterns.push_back(std::move(*pattern));
+  }
+  return patterns;
+}
+
+bool excluded(const ScanContext& context, std::string_view relative) {
+  for (const GlobPattern& pattern : context.patterns) {
+    if (pattern.matches(relative)) return true;
+  }
+  return false;
+}
+
+// The components of a path as views: "/" for a leading root, no empty pieces,
+// and "." only as the first component of a relative path.
+std::vector<std::string_view> components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t pos = 0;
+  if (path.starts_with('/')) parts.push_back(path.substr(0, 1));
+  while (pos < path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(pos, end - pos);
+    if (!part.empty() && (part != "." || (pos == 0 && parts.empty()))) parts.push_back(part);
+    pos = end + 1;
+  }
+  return parts;
+}
+
+// Where a path below the root can be opened from: relative to the root's
+// descriptor when it has one, else the path as it stands.
+FileRef file_below_root(const ScanContext& context, const std::string& path) {
+  const std::string& root = context.root.native();
+  if (context.root_fd.get() >= 0 && path.size() > root.size() && path.starts_with(root) &&
+      path[root.size()] == '/') {
+    return FileRef{context.root_fd.get(), path.c_str() + root.size() + 1};
+  }
+  return FileRef{AT_FDCWD, path.c_str()};
+}
+
+// `raw` is the file's relative path as the bytes that name it on disk,
+// `relative` its text; they differ only for a name that is not valid UTF-8.
+void scan_file_with_language(ScanContext& context, FileRef file, std::string_view raw,
+                             std::string relative, ScanLanguage language) {
+  if (excluded(context, relative)) return;
+  if (context.seen.contains(relative)) return;
+  switch (context.reader.read(file)) {
+    case ReadOutcome::NotRegular:
+      return;  // never reported, and a later path of the same text may still be a file
+    case ReadOutcome::Failed:
+      context.seen.insert(relative);
+      context.result.unreadable.push_back(UnreadableFile{std::move(relative), context.reader.error()});
+      return;
+    case ReadOutcome::Read:
+      context.seen.insert(relative);
+      if (raw != relative) context.result.raw_names.emplace(relative, raw);
+      break;
+  }
+  extract_tags(context.reader.text(), language, relative, context.known_stages, context.result);
+}
+
+void walk_root(ScanContext& context, const std::string& scan_root) {
+  DirectoryWalker walker(context.root / scan_root);
+  while (auto event = walker.next()) {
+    if (const auto* error = std::get_if<WalkError>(&*event)) {
+      std::string path = error->path ? relative_path(context.root, *error->path)
+                                     : to_valid_utf8(scan_root);
+      context.result.unreadable.push_back(UnreadableFile{std::move(path), error->message()});
+      continue;
+    }
+    const auto& entry = std::get<WalkEntry>(*event);
+    if (entry.kind == EntryKind::Directory) {
+      const std::string relative = relative_path(context.root, entry.path);
+      // The repository root itself is never excluded.
+      if (!relative.empty() && excluded(context, relative)) walker.skip_current_directory();
+    } else if (entry.kind == EntryKind::File) {
+      // The language is settled before the relative path is worth building.
+      const auto language = language_for_path(entry.path.native(), context.extensions);
+      if (!language) continue;
+      FileRef file = file_below_root(context, entry.path.native());
+      file.known_regular = true;
+      const std::string raw = raw_relative_path(context.root, entry.path);
+      scan_file_with_language(context, file, raw, to_valid_utf8(raw), *language);
+    }
+  }
+}
+
+void scan_listed_files(ScanContext& context, const std::vector<std::string>& listed,
+                       const std::vector<std::string>& scan_roots) {
+  std::vector<std::string> roots;
+  for (const std::string& root : scan_roots) roots.push_back(normalize_root(root));
+  for (const std::string& raw : listed) {
+    std::string text = to_valid_utf8(raw);
+    bool under = false;
+    for (const std::string& root : roots) under = under || path_under_root(text, root);
+    if (!under) continue;
+    const auto language = language_for_path(raw, context.extensions);
+    if (!language) continue;  // never opened, never reported
+    // The raw bytes name the file on disk; the text is what gets recorded.
+    FileRef file{context.root_fd.get(), raw.c_str()};
+    std::string full_path;
+    if (file.dir_fd < 0) {
+      full_path = (context.root / raw).native();
+      file = FileRef{AT_FDCWD, full_path.c_str()};
+    }
+    scan_file_with_language(context, file, raw, std::move(text), *language);
+  }
+}
+
+}  // namespace
+
+std::string relative_path(const fs::path& root, const fs::path& path) {
+  return to_valid_utf8(raw_relative_path(root, path));
+}
+
+std::string raw_relative_path(const fs::path& root, const fs::path& path) {
+  const auto root_parts = components(root.native());
+  const auto path_parts = components(path.native());
+  std::size_t start = 0;
+  if (path_parts.size() >= root_parts.size() &&
+      std::equal(root_parts.begin(), root_parts.end(), path_parts.begin())) {
+    start = root_parts.size();
+  }
+  std::string joined;
+  for (std::size_t i = start; i < path_parts.size(); ++i) {
+    if (path_parts[i] == "/") {
+      joined += '/';
+      continue;
+    }
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += path_parts[i];
+  }
+  return joined;
+}
+
+std::string normalize_root(std::string_view scan_root) {
+  std::string joined;
+  std::size_t pos = 0;
+  while (pos <= scan_root.size()) {
+    std::size_t end = scan_root.find('/', pos);
+    if (end == std::string_view::npos) end = scan_root.size();
+    const std::string_view part = scan_root.substr(pos, end - pos);
+    if (!part.empty() && part != "." && part != "..") {
+      if (!joined.empty()) joined += '/';
+      joined += part;
+    }
+    pos = end + 1;
+  }
+  return joined;
+}
+
+bool path_under_root(std::string_view listed_path, std::string_view normalized_root) {
+  if (normalized_root.empty()) return true;
+  return listed_path.size() > normalized_root.size() && listed_path.starts_with(normalized_root) &&
+         listed_path[normalized_root.size()] == '/';
+}
+
+fs::path file_on_disk(const fs::path& root, const std::string& path, const RawNames& raw_names) {
+  const auto raw = raw_names.find(path);
+  return root / (raw == raw_names.end() ? path : raw->second);
+}
+
+ScanResult scan_repository(const fs::path& root, const std::vector<std::string>& roots,
+                           const std::vector<std::string>& exclude,
+                           const ExtensionMap& extensions, bool git_off,
+                           const StageSet& known_stages) {
+  ScanContext context{root,
+                      extensions,
+                      known_stages,
+                      FileDescriptor(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                      compile_patterns(exclude),
+                      {},
+                      {},
+                      {}};
+  std::optional<std::vector<std::string>> listed;
+  if (!git_off) listed = git_list_files(root);
+  if (listed) {
+    scan_listed_files(context, *listed, roots);
+  } else {
+    for (const std::string& scan_root : roots) walk_root(context, scan_root);
+  }
+  return std::move(context.result);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,31 @@
+// Tag grammar and extraction: the `[stage->REQ-ID]` tags in comment texts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "languages/languages.h"
+#include "manifest/manifest.h"
+#include "scan/scan_result.h"
+
+namespace quorvane {
+
+struct TagParts {
+  std::string stage;
+  std::string id;
+  bool operator==(const TagParts&) const = default;
+};
+
+// The innermost bracket pairs of a comment text whose contents look like tags.
+std::vector<std::string_view> tag_candidates(std::string_view comment);
+bool looks_like_tag(std::string_view candidate);
+std::optional<TagParts> parse_tag(std::string_view candidate, const StageSet& known_stages);
+bool is_requirement_id(std::string_view text);
+
+// Appends the file's valid tags and malformed-tag lines to `result`.
+void extract_tags(std::string_view text, ScanLanguage language, std::string_view path,
+                  const StageSet& known_stages, ScanResult& result);
+
+}  // namespace quorvane

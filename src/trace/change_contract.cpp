@@ -1,0 +1,203 @@
+#include "trace/change_contract.h"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+namespace quorvane {
+namespace {
+
+// A stage missing from the stage order sorts after every known stage.
+std::size_t position_of(const StagePositions& positions, std::string_view stage) {
+  auto found = positions.find(stage);
+  return found == positions.end() ? std::numeric_limits<std::size_t>::max() : found->second;
+}
+
+const FileEvidence* as_file(const Evidence& evidence) {
+  return std::get_if<FileEvidence>(&evidence);
+}
+
+Status check_declared(const TraceReport& report, const IdSet& target_ids) {
+  std::unordered_set<std::string_view> declared;
+  declared.reserve(report.requirements.size());
+  for (const auto& row : report.requirements) declared.insert(row.id);
+  for (const auto& id : target_ids) {
+    if (!declared.contains(id)) {
+      return Error{
+          fmt::format("change compile error: requirement '{}' is not declared in the manifest", id)};
+    }
+  }
+  return ok_status();
+}
+
+std::vector<RequirementReport> select_targets(const TraceReport& report, const IdSet& target_ids) {
+  std::vector<RequirementReport> targets;
+  for (const auto& row : report.requirements) {
+    if (target_ids.contains(row.id)) targets.push_back(row);
+  }
+  return targets;
+}
+
+PathSet file_paths_within(const RequirementReport& row, const PathSet& within) {
+  PathSet shared;
+  for (const auto& [stage, status] : row.stages) {
+    for (const auto& evidence : status.evidence) {
+      const auto* file = as_file(evidence);
+      if (file && within.contains(file->path)) shared.insert(file->path);
+    }
+  }
+  return shared;
+}
+
+using TagsByFile = std::unordered_map<std::string_view, std::vector<ContextTag>>;
+
+// The tags of every file of `files`, gathered in one walk of the report: rows
+// in report order, stages in name order, evidence in its order.
+TagsByFile tags_by_file(const TraceReport& report, const PathSet& files) {
+  TagsByFile tags;
+  for (const auto& path : files) tags.try_emplace(path);
+  for (const auto& row : report.requirements) {
+    for (const auto& [stage, status] : row.stages) {
+      for (const auto& evidence : status.evidence) {
+        const auto* file = as_file(evidence);
+        if (!file) continue;
+        if (auto found = tags.find(file->path); found != tags.end()) {
+          found->second.push_back({row.id, stage, file->line, std::nullopt});
+        }
+      }
+    }
+  }
+  return tags;
+}
+
+bool bears_on_change(const Finding& finding, const IdSet& target_ids) {
+  if (finding.code == finding_code::kParseError || finding.code == finding_code::kUndeclaredId ||
+      finding.code == finding_code::kScanError) {
+    return true;
+  }
+  return finding.code == finding_code::kMissingStage && finding.requirement_id &&
+         target_ids.contains(*finding.requirement_id);
+}
+
+}  // namespace
+
+StagePositions stage_positions(const std::vector<std::string>& stage_order) {
+  StagePositions positions;
+  for (std::size_t i = 0; i < stage_order.size(); ++i) positions.emplace(stage_order[i], i);
+  return positions;
+}
+
+std::vector<Obligation> contract_obligations(const std::vector<RequirementReport>& targets,
+                                             const StagePositions& positions) {
+  std::vector<Obligation> obligations;
+  for (const auto& target : targets) {
+    auto stages = target.required_stages;
+    std::stable_sort(stages.begin(), stages.end(), [&](const auto& a, const auto& b) {
+      return position_of(positions, a) < position_of(positions, b);
+    });
+    for (const auto& stage : stages) {
+      // Every row carries a status for each stage of the stage order, and only
+      // known stages can be required; a missing one counts as an empty status.
+      auto found = target.stages.find(stage);
+      const StageStatus empty;
+      const StageStatus& status = found == target.stages.end() ? empty : found->second;
+      obligations.push_back({target.id, stage, status.complete, status.evidence});
+    }
+  }
+  return obligations;
+}
+
+PathSet target_files(const std::vector<RequirementReport>& targets) {
+  PathSet files;
+  for (const auto& target : targets) {
+    for (const auto& [stage, status] : target.stages) {
+      for (const auto& evidence : status.evidence) {
+        if (const auto* file = as_file(evidence)) files.insert(file->path);
+      }
+    }
+  }
+  return files;
+}
+
+std::vector<RelatedRequirement> related_requirements(const TraceReport& report,
+                                                     const IdSet& target_ids,
+                                                     const PathSet& files) {
+  std::vector<RelatedRequirement> related;
+  for (const auto& row : report.requirements) {
+    if (target_ids.contains(row.id)) continue;
+    PathSet shared = file_paths_within(row, files);
+    if (shared.empty()) continue;
+    related.push_back({row.id, row.title, {shared.begin(), shared.end()}});
+  }
+  return related;
+}
+
+bool compare_context_tags(const ContextTag& a, const ContextTag& b,
+                          const StagePositions& positions) {
+  return std::forward_as_tuple(a.line, a.requirement_id, position_of(positions, a.stage)) <
+         std::forward_as_tuple(b.line, b.requirement_id, position_of(positions, b.stage));
+}
+
+std::vector<ContextFile> context_files(const TraceReport& report, const PathSet& files,
+                                       const StagePositions& positions) {
+  std::vector<ContextFile> result;
+  TagsByFile tags_of = tags_by_file(report, files);
+  for (const auto& path : files) {
+    auto tags = std::move(tags_of.at(path));
+    std::stable_sort(tags.begin(), tags.end(), [&](const auto& a, const auto& b) {
+      return compare_context_tags(a, b, positions);
+    });
+    result.push_back({path, std::nullopt, std::move(tags)});
+  }
+  return result;
+}
+
+// Absent optional keys sort before present ones, which is std::optional's own order.
+bool compare_contract_findings(const Finding& a, const Finding& b) {
+  return std::tie(a.code, a.path, a.line, a.requirement_id, a.stage) <
+         std::tie(b.code, b.path, b.line, b.requirement_id, b.stage);
+}
+
+// Sorted as references, so that each finding is copied once.
+std::vector<Finding> contract_findings(const TraceReport& report, const IdSet& target_ids) {
+  std::vector<const Finding*> kept;
+  for (const auto& finding : report.findings) {
+    if (bears_on_change(finding, target_ids)) kept.push_back(&finding);
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const Finding* a, const Finding* b) {
+    return compare_contract_findings(*a, *b);
+  });
+  std::vector<Finding> findings;
+  findings.reserve(kept.size());
+  for (const Finding* finding : kept) findings.push_back(*finding);
+  return findings;
+}
+
+Result<ChangeContract> compile_change_contract(const TraceReport& report,
+                                               const std::vector<std::string>& ids) {
+  const IdSet target_ids(ids.begin(), ids.end());
+  if (auto declared = check_declared(report, target_ids); !declared) {
+    return std::move(declared).take_error();
+  }
+  ChangeContract contract;
+  contract.targets = select_targets(report, target_ids);
+  const StagePositions positions = stage_positions(report.stage_order);
+  contract.obligations = contract_obligations(contract.targets, positions);
+  const PathSet files = target_files(contract.targets);
+  contract.related = related_requirements(report, target_ids, files);
+  contract.context_files = context_files(report, files, positions);
+  contract.findings = contract_findings(report, target_ids);
+  return contract;
+}
+
+std::size_t unsatisfied_count(const ChangeContract& contract) {
+  return static_cast<std::size_t>(
+      std::count_if(contract.obligations.begin(), contract.obligations.end(),
+                    [](const Obligation& obligation) { return !obligation.satisfied; }));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,80 @@
+// The change contract: what a change to a set of requirements touches, built
+// from the trace report.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+#include "trace/trace.h"
+
+namespace quorvane {
+
+// One required stage of one target.
+struct Obligation {
+  std::string requirement_id;
+  std::string stage;
+  bool satisfied = false;
+  std::vector<Evidence> evidence;
+};
+
+// A non-target requirement with file evidence in some target file.
+struct RelatedRequirement {
+  std::string id;
+  std::optional<std::string> title;
+  std::vector<std::string> shared_files;
+};
+
+struct ContextTag {
+  std::string requirement_id;
+  std::string stage;
+  unsigned line = 0;
+  std::optional<std::string> enclosing_symbol;
+};
+
+struct ContextFile {
+  std::string path;
+  // A static text, set only once the file has been parsed.
+  std::optional<std::string_view> resolution;
+  std::vector<ContextTag> tags;
+};
+
+struct ChangeContract {
+  std::vector<RequirementReport> targets;
+  std::vector<Obligation> obligations;
+  std::vector<RelatedRequirement> related;
+  std::vector<ContextFile> context_files;
+  std::vector<Finding> findings;
+};
+
+using IdSet = std::set<std::string, std::less<>>;
+using PathSet = std::set<std::string, std::less<>>;
+// Stage name to its 0-based position in the report's stage order.
+using StagePositions = std::map<std::string, std::size_t, std::less<>>;
+
+Result<ChangeContract> compile_change_contract(const TraceReport& report,
+                                               const std::vector<std::string>& ids);
+
+StagePositions stage_positions(const std::vector<std::string>& stage_order);
+std::vector<Obligation> contract_obligations(const std::vector<RequirementReport>& targets,
+                                             const StagePositions& positions);
+PathSet target_files(const std::vector<RequirementReport>& targets);
+std::vector<RelatedRequirement> related_requirements(const TraceReport& report,
+                                                     const IdSet& target_ids,
+                                                     const PathSet& files);
+std::vector<ContextFile> context_files(const TraceReport& report, const PathSet& files,
+                                       const StagePositions& positions);
+std::vector<Finding> contract_findings(const TraceReport& report, const IdSet& target_ids);
+
+bool compare_context_tags(const ContextTag& a, const ContextTag& b,
+                          const StagePositions& positions);
+bool compare_contract_findings(const Finding& a, const Finding& b);
+
+std::size_t unsatisfied_count(const ChangeContract& contract);
+
+}  // namespace quorvane

@@ -1,0 +1,52 @@
+#include "trace/enclosing_items.h"
+
+#include "index/item_lookup.h"
+#include "index/item_parser.h"
+#include "platform/read_file.h"
+#include "scan/scan_files.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view kSyntactic = "syntactic";
+
+void resolve_file(ContextFile& file, const std::filesystem::path& root, const RawNames& raw_names,
+                  ItemParser& parser, FileReader& reader) {
+  auto grammar = grammar_for_path(file.path);
+  if (!grammar) return;
+  if (reader.read(file_on_disk(root, file.path, raw_names)) != ReadOutcome::Read) return;
+  // A tree with syntax errors still names items well enough to serve here.
+  auto symbols = parser.parse(reader.text(), *grammar);
+  if (!symbols) return;
+  file.resolution = kSyntactic;
+  const ItemLookup scoped_items(*symbols, ItemScope::ScopedOnly);
+  for (auto& tag : file.tags) tag.enclosing_symbol = enclosing_symbol(scoped_items, tag.line);
+}
+
+}  // namespace
+
+std::optional<std::string> enclosing_symbol(const ItemLookup& scoped_items, unsigned line) {
+  const Item* enclosing = scoped_items.enclosing(line);
+  const Item* following = scoped_items.directly_following(line);
+  const Item* chosen = enclosing;
+  if (!enclosing) {
+    chosen = following;
+  } else if (following && following->start_line <= enclosing->end_line) {
+    chosen = following;
+  }
+  if (!chosen) return std::nullopt;
+  return item_name(scoped_items.symbols(), *chosen);
+}
+
+std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line) {
+  return enclosing_symbol(ItemLookup(symbols, ItemScope::ScopedOnly), line);
+}
+
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
+                           const RawNames& raw_names) {
+  ItemParser parser;
+  FileReader reader;
+  for (auto& file : contract.context_files) resolve_file(file, root, raw_names, parser, reader);
+}
+
+}  // namespace quorvane
