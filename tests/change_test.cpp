@@ -28,7 +28,7 @@ RequirementReport row(std::string id, std::vector<std::string> required,
 }
 
 TraceReport report_of(std::vector<RequirementReport> rows, std::vector<Finding> findings = {}) {
-  return TraceReport{std::move(rows), std::move(findings), kStageOrder, {}, 0};
+  return TraceReport{std::move(rows), std::move(findings), kStageOrder, {}, 0, {}};
 }
 
 Finding finding(FindingCode code, std::optional<std::string> id = std::nullopt,
