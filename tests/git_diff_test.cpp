@@ -188,7 +188,8 @@ TEST(GitDiff, PatchIsWhatGitDiffPrints) {
     auto patch = git_diff_patch(repo.root(), *comparison);
     ASSERT_TRUE(patch) << revision << ": " << patch.error();
     EXPECT_NE(*patch, "") << revision;
-    EXPECT_EQ(*patch, repo.git({"diff", "-M", "--unified=0", "--no-color", revision}).out) << revision;
+    EXPECT_EQ(*patch, repo.git({"diff", "-M", "--unified=0", "--no-color", revision}).out)
+        << revision;
   }
 }
 
