@@ -5,44 +5,29 @@
 
 #include "report/contract_text.h"
 #include "report/json_contract.h"
+#include "report_builders.h"
 
 namespace quorvane {
 namespace {
 
 const std::vector<std::string> kStageOrder = {"doc", "impl", "unit", "int"};
 
-using StageEvidence = std::map<std::string, std::vector<Evidence>>;
+using testing::finding;
+using testing::StageEvidence;
 
 // A report row with a status for every stage of kStageOrder (plus any extra
 // stage named in `evidence`), complete where it has evidence.
 RequirementReport row(std::string id, std::vector<std::string> required,
                       StageEvidence evidence = {},
                       std::optional<std::string> title = std::nullopt) {
-  RequirementReport report_row{std::move(id), std::move(title), std::nullopt,
-                               std::move(required), {}};
-  for (const auto& stage : kStageOrder) report_row.stages[stage] = StageStatus{};
-  for (auto& [stage, items] : evidence) {
-    report_row.stages[stage] = StageStatus{!items.empty(), items};
-  }
+  RequirementReport report_row =
+      testing::report_row(std::move(id), std::move(required), std::move(evidence), kStageOrder);
+  report_row.title = std::move(title);
   return report_row;
 }
 
 TraceReport report_of(std::vector<RequirementReport> rows, std::vector<Finding> findings = {}) {
-  return TraceReport{std::move(rows), std::move(findings), kStageOrder, {}, 0};
-}
-
-Finding finding(FindingCode code, std::optional<std::string> id = std::nullopt,
-                std::optional<std::string> path = std::nullopt,
-                std::optional<unsigned> line = std::nullopt,
-                std::optional<std::string> stage = std::nullopt, std::string message = "m") {
-  Finding result;
-  result.code = code;
-  result.requirement_id = std::move(id);
-  result.path = std::move(path);
-  result.line = line;
-  result.stage = std::move(stage);
-  result.message = std::move(message);
-  return result;
+  return TraceReport{std::move(rows), std::move(findings), kStageOrder, {}, 0, {}};
 }
 
 ChangeContract compiled(const TraceReport& report, const std::vector<std::string>& ids) {

@@ -112,8 +112,8 @@ TEST(ChangedSince, RenamedFileCountsOnlyItsChangedLines) {
 }
 
 // main:    C1 -- C3 (drops the tag line of the tests)
-//            \
-// feature:    C2 (adds a tagged function to the app), checked out
+//             \__
+// feature:       C2 (adds a tagged function to the app), checked out
 void branch_history(TempRepo& repo) {
   repo.git({"checkout", "-q", "-b", "feature"});
   repo.write("src/app.py", kAppWithLogout);

@@ -20,7 +20,7 @@ std::string usage_error(const std::string& message, const std::string& command,
 }
 
 TEST(CliEndToEnd, HelpAndVersionGoToStandardOutput) {
-  const std::string version = "quorvane 0.3.0\n";
+  const std::string version = std::string("quorvane ") + QUORVANE_VERSION + "\n";
   expect_cases({
       {"--help", {}, {"--help"}, help_of({}), "", 0},
       {"-h", {}, {"-h"}, help_of({}), "", 0},

@@ -113,7 +113,7 @@ TEST(CliParse, HelpAndVersionExits) {
     Stream stream;
     int status;
   };
-  const std::string version = "quorvane 0.3.0\n";
+  const std::string version = std::string("quorvane ") + QUORVANE_VERSION + "\n";
   const std::vector<Row> rows = {
       {{}, help_of({}), Stream::Err, 2},
       {{"change"}, help_of({"change"}), Stream::Err, 2},

@@ -65,26 +65,28 @@ TEST(DeepNesting, ScannerStateTooDeepIsASyntaxErrorNotACrash) {
   expect_cases({
       // The YAML scanner's saved state holds 253 levels.
       {"YAML 253 levels deep is judged",
-       {{"quorvane.toml", kManifest}, {"a.yaml", nested_yaml(253)}}, {"list"}, kList},
+       {{"quorvane.toml", kManifest}, {"a.yaml", nested_yaml(253)}}, {"list"}, kList, "", 0},
       {"YAML 254 levels deep is not judged",
        {{"quorvane.toml", kManifest}, {"a.yaml", nested_yaml(254)}}, {"list"},
-       kList + kNotJudgedNote},
+       kList + kNotJudgedNote, "", 0},
       {"YAML 300 levels deep is not judged",
-       {{"quorvane.toml", kManifest}, {"a.yaml", yaml_300}}, {"list"}, kList + kNotJudgedNote},
+       {{"quorvane.toml", kManifest}, {"a.yaml", yaml_300}}, {"list"},
+       kList + kNotJudgedNote, "", 0},
       {"change compile over YAML 300 levels deep",
        {{"quorvane.toml", kManifest}, {"a.yaml", yaml_300}}, {"change", "compile", "REQ-A"},
-       change_contract("a.yaml")},
+       change_contract("a.yaml"), "", 0},
       // Python's holds 510 indents beside one open string.
       {"Python string 510 levels deep is judged",
-       {{"quorvane.toml", kManifest}, {"a.py", nested_python_string(510)}}, {"list"}, kList},
+       {{"quorvane.toml", kManifest}, {"a.py", nested_python_string(510)}}, {"list"}, kList, "", 0},
       {"Python string 511 levels deep is not judged",
        {{"quorvane.toml", kManifest}, {"a.py", nested_python_string(511)}}, {"list"},
-       kList + kNotJudgedNote},
+       kList + kNotJudgedNote, "", 0},
       {"Python string 600 levels deep is not judged",
-       {{"quorvane.toml", kManifest}, {"a.py", python_600}}, {"list"}, kList + kNotJudgedNote},
+       {{"quorvane.toml", kManifest}, {"a.py", python_600}}, {"list"},
+       kList + kNotJudgedNote, "", 0},
       {"change compile over a Python string 600 levels deep",
        {{"quorvane.toml", kManifest}, {"a.py", python_600}}, {"change", "compile", "REQ-A"},
-       change_contract("a.py")},
+       change_contract("a.py"), "", 0},
   });
 }
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "git_repo.h"
 #include "manifest/requirement_titles.h"
+#include "temp_repo.h"
 
 namespace quorvane {
 namespace {
 
-using testing::GitRepo;
+using testing::TempRepo;
 using Lines = std::map<std::string, std::set<std::uint64_t>>;
 
 Lines sorted(const ChangedLines& changed) {
@@ -116,7 +116,8 @@ TEST(GitDiff, ParseRequirementTitlesErrors) {
 }
 
 TEST(GitDiff, ChangedLinesAgainstRealGit) {
-  GitRepo repo;
+  TempRepo repo;
+  repo.git_init();
   repo.write("src/a.rs", "one\ntwo\nthree\n");
   repo.write("sub/b.rs", "x\n");
   repo.write("gone.txt", "bye\n");
@@ -126,10 +127,10 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   repo.write("sub/b.rs", "x\ny\n");
   repo.write("my file.md", "spaced\n");
   repo.write("caf\u00e9.md", "accent\nmore\n");
-  std::filesystem::remove(repo.dir() / "gone.txt");
+  std::filesystem::remove(repo.root() / "gone.txt");
   repo.git({"add", "-N", "."});  // new files show up in the diff once git knows them
 
-  auto changed = changed_lines_since(repo.dir(), "HEAD");
+  auto changed = changed_lines_since(repo.root(), "HEAD");
   ASSERT_TRUE(changed) << changed.error();
   const Lines expected = {{"src/a.rs", {2, 4}},
                           {"sub/b.rs", {2}},
@@ -137,7 +138,7 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
                           {"caf\u00e9.md", {1, 2}}};
   EXPECT_EQ(sorted(*changed), expected);
 
-  auto from_sub = changed_lines_since(repo.dir() / "sub", "HEAD");
+  auto from_sub = changed_lines_since(repo.root() / "sub", "HEAD");
   ASSERT_TRUE(from_sub) << from_sub.error();
   EXPECT_EQ(sorted(*from_sub), (Lines{{"b.rs", {2}}}));
 
@@ -146,10 +147,10 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   repo.git({"config", "diff.external", "false"});
   repo.git({"config", "diff.relative", "true"});
   repo.git({"config", "diff.shout.textconv", "sed 1d"});  // would shift every line
-  auto with_config = changed_lines_since(repo.dir(), "HEAD");
+  auto with_config = changed_lines_since(repo.root(), "HEAD");
   ASSERT_TRUE(with_config) << with_config.error();
   EXPECT_EQ(sorted(*with_config), expected);
-  auto sub_with_config = changed_lines_since(repo.dir() / "sub", "HEAD");
+  auto sub_with_config = changed_lines_since(repo.root() / "sub", "HEAD");
   ASSERT_TRUE(sub_with_config) << sub_with_config.error();
   EXPECT_EQ(sorted(*sub_with_config), (Lines{{"b.rs", {2}}}));
 }
@@ -158,7 +159,8 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
 // revision: one commit against the working tree, or either form of range.
 TEST(GitDiff, PatchIsWhatGitDiffPrints) {
   const std::string loader = "# Loader\n\nReads the files.\nThen checks them.\nThen stores them.\n";
-  GitRepo repo;
+  TempRepo repo;
+  repo.git_init();
   repo.write("docs/loader.md", loader);
   repo.write("docs/keep.md", loader + "Kept.\n");
   repo.write("src/a.rs", "one\ntwo\nthree\n");
@@ -177,42 +179,44 @@ TEST(GitDiff, PatchIsWhatGitDiffPrints) {
   repo.write("src/a.rs", "one\nTWO\n3\nfour\n");
   repo.write("new.txt", "fresh\n");
   repo.git({"add", "-N", "new.txt"});
-  std::filesystem::remove(repo.dir() / "gone.txt");
+  std::filesystem::remove(repo.root() / "gone.txt");
 
   for (const char* revision : {"main", "HEAD~1", "main..feature", "main..", "main...feature",
                                "main...", "HEAD~1..HEAD"}) {
-    auto comparison = resolve_comparison(repo.dir(), revision);
+    auto comparison = resolve_comparison(repo.root(), revision);
     ASSERT_TRUE(comparison) << revision << ": " << comparison.error();
-    auto patch = git_diff_patch(repo.dir(), *comparison);
+    auto patch = git_diff_patch(repo.root(), *comparison);
     ASSERT_TRUE(patch) << revision << ": " << patch.error();
     EXPECT_NE(*patch, "") << revision;
-    EXPECT_EQ(*patch, repo.git({"diff", "-M", "--unified=0", "--no-color", revision})) << revision;
+    EXPECT_EQ(*patch, repo.git({"diff", "-M", "--unified=0", "--no-color", revision}).out)
+        << revision;
   }
 }
 
 TEST(GitDiff, RevisionsGitRejects) {
-  GitRepo repo;
+  TempRepo repo;
+  repo.git_init();
   repo.write("a.txt", "a\n");
   repo.commit_all();
 
-  auto unknown = changed_lines_since(repo.dir(), "no-such-rev");
+  auto unknown = changed_lines_since(repo.root(), "no-such-rev");
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(),
             "invalid argument: --changed-since 'no-such-rev' does not name a commit");
 
   // A revision that looks like an option stays a revision.
-  auto option = changed_lines_since(repo.dir(), "--output=written.txt");
+  auto option = changed_lines_since(repo.root(), "--output=written.txt");
   ASSERT_FALSE(option);
   EXPECT_EQ(option.error(),
             "invalid argument: --changed-since '--output=written.txt' does not name a commit");
-  EXPECT_FALSE(std::filesystem::exists(repo.dir() / "written.txt"));
+  EXPECT_FALSE(std::filesystem::exists(repo.root() / "written.txt"));
 
   repo.write("quorvane.toml", "");
-  auto ids = changed_requirement_ids_since(repo.dir(), "--output=shown.txt");
+  auto ids = changed_requirement_ids_since(repo.root(), "--output=shown.txt");
   ASSERT_FALSE(ids);
   EXPECT_EQ(ids.error(),
             "invalid argument: --changed-since '--output=shown.txt' does not name a commit");
-  EXPECT_FALSE(std::filesystem::exists(repo.dir() / "shown.txt"));
+  EXPECT_FALSE(std::filesystem::exists(repo.root() / "shown.txt"));
 
   auto outside = changed_lines_since(std::filesystem::temp_directory_path(), "HEAD");
   ASSERT_FALSE(outside);
@@ -225,20 +229,21 @@ TEST(GitDiff, RevisionsGitRejects) {
 }
 
 TEST(GitDiff, ShowFileAtRevision) {
-  GitRepo repo;
+  TempRepo repo;
+  repo.git_init();
   repo.write("sub/quorvane.toml", "old\n");
   repo.commit_all();
   repo.write("sub/quorvane.toml", "new\n");
 
-  auto old_text = git_show_file(repo.dir() / "sub", "HEAD", "quorvane.toml");
+  auto old_text = git_show_file(repo.root() / "sub", "HEAD", "quorvane.toml");
   ASSERT_TRUE(old_text) << old_text.error();
   EXPECT_EQ(*old_text, std::optional<std::string>("old\n"));
 
-  auto missing = git_show_file(repo.dir(), "HEAD", "quorvane.toml");
+  auto missing = git_show_file(repo.root(), "HEAD", "quorvane.toml");
   ASSERT_TRUE(missing) << missing.error();
   EXPECT_EQ(*missing, std::nullopt);
 
-  auto bad = git_show_file(repo.dir(), "bogus", "quorvane.toml");
+  auto bad = git_show_file(repo.root(), "bogus", "quorvane.toml");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error(), "git show bogus:./quorvane.toml: fatal: invalid object name 'bogus'.\n");
 }
@@ -253,7 +258,8 @@ std::string manifest(const std::vector<std::pair<std::string, std::optional<std:
 }
 
 TEST(GitDiff, ChangedRequirementIds) {
-  GitRepo repo;
+  TempRepo repo;
+  repo.git_init();
   repo.write("quorvane.toml", manifest({{"REQ-SAME", "Same"},
                                         {"REQ-CASE", "Parse input"},
                                         {"REQ-SPACE", "Trim"},
@@ -272,14 +278,15 @@ TEST(GitDiff, ChangedRequirementIds) {
                                   "[[requirements]]\nid = \"REQ-OTHER\"\ntitle = \"Kept\"\n"
                                   "priority = \"could\"\n");
 
-  auto changed = changed_requirement_ids_since(repo.dir(), "HEAD");
+  auto changed = changed_requirement_ids_since(repo.root(), "HEAD");
   ASSERT_TRUE(changed) << changed.error();
   EXPECT_EQ(sorted(*changed), (std::set<std::string>{"REQ-ADD", "REQ-CASE", "REQ-DROP",
                                                      "REQ-NEW", "REQ-SPACE"}));
 }
 
 TEST(GitDiff, ManifestMissingOrBrokenAtRevisionMakesAllChanged) {
-  GitRepo repo;
+  TempRepo repo;
+  repo.git_init();
   repo.write("a.txt", "a\n");
   repo.commit_all("no manifest");
   repo.write("quorvane.toml", "[[requirements]\n");
@@ -287,25 +294,26 @@ TEST(GitDiff, ManifestMissingOrBrokenAtRevisionMakesAllChanged) {
   repo.write("quorvane.toml", manifest({{"REQ-A", "A title"}, {"REQ-B", std::nullopt}}));
 
   for (const char* revision : {"HEAD~1", "HEAD"}) {
-    auto changed = changed_requirement_ids_since(repo.dir(), revision);
+    auto changed = changed_requirement_ids_since(repo.root(), revision);
     ASSERT_TRUE(changed) << changed.error();
     EXPECT_EQ(sorted(*changed), (std::set<std::string>{"REQ-A", "REQ-B"})) << revision;
   }
 }
 
 TEST(GitDiff, CurrentManifestProblemsComeFirst) {
-  GitRepo repo;
-  auto absent = changed_requirement_ids_since(repo.dir(), "bogus");
+  TempRepo repo;
+  repo.git_init();
+  auto absent = changed_requirement_ids_since(repo.root(), "bogus");
   ASSERT_FALSE(absent);
   EXPECT_TRUE(absent.error().starts_with("read current manifest: ")) << absent.error();
 
   repo.write("quorvane.toml", "requirements = [[\"REQ-A\"]]\n");
-  auto broken = changed_requirement_ids_since(repo.dir(), "bogus");
+  auto broken = changed_requirement_ids_since(repo.root(), "bogus");
   ASSERT_FALSE(broken);
   EXPECT_TRUE(broken.error().starts_with("parse manifest at ref: ")) << broken.error();
 
   repo.write("quorvane.toml", "title = \"\xff\"\n");
-  auto invalid = changed_requirement_ids_since(repo.dir(), "bogus");
+  auto invalid = changed_requirement_ids_since(repo.root(), "bogus");
   ASSERT_FALSE(invalid);
   EXPECT_TRUE(invalid.error().starts_with("read current manifest: ")) << invalid.error();
 }

@@ -163,9 +163,8 @@ TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
                  kCoveringSource});
   make_sparse(repo.root() / "big.rs", std::uintmax_t{3} << 30);
   SpawnOptions options;
-  options.cwd = repo.root();
-  options.env = repo.environment();
 #if defined(__SANITIZE_ADDRESS__)
+  options.env = repo.environment();
   const std::string cap = "allocator_may_return_null=1:max_allocation_size_mb=1024";
   auto asan = std::find_if(options.env.begin(), options.env.end(),
                            [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
@@ -174,8 +173,7 @@ TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
   } else {
     *asan += ":" + cap;
   }
-  const std::vector<std::string> argv = {QUORVANE_BIN, "list"};
-  RunResult result = run_process(argv, options);
+  RunResult result = repo.run({"list"}, options);
   // The sanitizer says so on standard error when it refuses an allocation.
   const std::string warning = "WARNING: AddressSanitizer failed to allocate";
   if (const auto at = result.err.find(warning); at != std::string::npos) {
@@ -184,8 +182,8 @@ TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
     result.err.erase(begin, result.err.find('\n', at) + 1 - begin);
   }
 #else
-  const std::vector<std::string> argv = {"prlimit", "--as=1073741824", "--", QUORVANE_BIN, "list"};
-  const RunResult result = run_process(argv, options);
+  options.wrapper = {"prlimit", "--as=1073741824", "--"};
+  const RunResult result = repo.run({"list"}, options);
 #endif
   expect_scan_error(result, "big.rs", "Cannot allocate memory (os error 12)");
 }
@@ -216,15 +214,11 @@ TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {
   fs::permissions(repo.root() / "secret", fs::perms::none);
   // Root reads any directory; drop the capabilities that allow it so the
   // permission bits count as they do for everyone else.
-  std::vector<std::string> argv = {QUORVANE_BIN, "list"};
-  if (::geteuid() == 0) {
-    argv.insert(argv.begin(),
-                {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"});
-  }
   SpawnOptions options;
-  options.cwd = repo.root();
-  options.env = repo.environment();
-  const RunResult result = run_process(argv, options);
+  if (::geteuid() == 0) {
+    options.wrapper = {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+  }
+  const RunResult result = repo.run({"list"}, options);
   fs::permissions(repo.root() / "secret", fs::perms::owner_all);
   EXPECT_EQ(result.out,
             "1 requirements: 1 complete, 0 incomplete, 1 findings\n"

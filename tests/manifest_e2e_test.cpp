@@ -58,16 +58,12 @@ TEST(ManifestEndToEnd, ListWithABrokenManifestShowsOnlyTheLoaderMessage) {
 // /dev/zero would never end it. Both are bounded here, so that a regression
 // fails the test instead of hanging it or exhausting the machine's memory.
 RunResult run_bounded(const TempRepo& repo, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"timeout", "20"};
-#if !defined(__SANITIZE_ADDRESS__)
-  argv.insert(argv.end(), {"prlimit", "--as=4294967296", "--"});
-#endif
-  argv.push_back(QUORVANE_BIN);
-  argv.insert(argv.end(), args.begin(), args.end());
   SpawnOptions options;
-  options.cwd = repo.root();
-  options.env = repo.environment();
-  return run_process(argv, options);
+  options.wrapper = {"timeout", "20"};
+#if !defined(__SANITIZE_ADDRESS__)
+  options.wrapper.insert(options.wrapper.end(), {"prlimit", "--as=4294967296", "--"});
+#endif
+  return repo.run(args, options);
 }
 
 TEST(ManifestEndToEnd, ManifestThatIsNotARegularFileFailsAtOnce) {

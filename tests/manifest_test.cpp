@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "temp_repo.h"
 
 namespace quorvane {
 namespace {
@@ -91,44 +90,35 @@ using Strings = std::vector<std::string>;
 class ManifestLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string base_template = (fs::temp_directory_path() / "quorvane-manifest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(base_template.data()), nullptr);
-    base_ = base_template;
-    repo_ = base_ / "repo";
-    fs::create_directories(repo_ / "src");
-    fs::create_directories(repo_ / "tests");
-    fs::create_directories(base_ / "repo-old");
-    std::ofstream(repo_ / "src" / "a.rs") << "fn main() {}\n";
-    fs::create_directory_symlink("src", repo_ / "inside_link");
-    fs::create_directory_symlink("../repo-old", repo_ / "outside_link");
-    fs::create_symlink("nowhere", repo_ / "dangling");
+    repo_.write("src/a.rs", "fn main() {}\n");
+    repo_.mkdir("tests");
+    repo_.mkdir("../repo-old");
+    repo_.symlink("src", "inside_link");
+    repo_.symlink("../repo-old", "outside_link");
+    repo_.symlink("nowhere", "dangling");
   }
-  void TearDown() override { fs::remove_all(base_); }
 
-  void write_manifest(const std::string& text) {
-    std::ofstream(repo_ / "quorvane.toml", std::ios::binary) << text;
-  }
+  void write_manifest(const std::string& text) { repo_.write("quorvane.toml", text); }
   Result<Manifest> load(const std::string& text) {
     write_manifest(text);
-    return load_manifest(repo_);
+    return load_manifest(repo_.root());
   }
   std::string load_error(const std::string& text) {
     Result<Manifest> manifest = load(text);
     return manifest.ok() ? "(loaded)" : manifest.error();
   }
 
-  fs::path base_;
-  fs::path repo_;
+  testing::TempRepo repo_;
 };
 
 TEST_F(ManifestLoad, ReadFailures) {
-  EXPECT_EQ(load_manifest(repo_).error(),
+  EXPECT_EQ(load_manifest(repo_.root()).error(),
             "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2))");
   EXPECT_EQ(load_error("[scan]\ngit = '\xFF'\n"),
             "manifest_error: cannot read quorvane.toml (stream did not contain valid UTF-8)");
-  fs::remove(repo_ / "quorvane.toml");
-  fs::create_directory(repo_ / "quorvane.toml");
-  EXPECT_EQ(load_manifest(repo_).error(), "manifest_error: cannot read quorvane.toml (Is a directory (os error 21))");
+  repo_.remove("quorvane.toml");
+  repo_.mkdir("quorvane.toml");
+  EXPECT_EQ(load_manifest(repo_.root()).error(), "manifest_error: cannot read quorvane.toml (Is a directory (os error 21))");
 }
 
 TEST_F(ManifestLoad, ParseFailureCarriesTheReaderText) {

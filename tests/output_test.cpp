@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report_builders.h"
+
 namespace quorvane {
 namespace {
 
@@ -24,17 +26,12 @@ Finding make_finding(FindingCode code, Priority severity, std::optional<std::str
 
 RequirementReport make_row(std::string id, std::optional<std::string> type,
                            std::optional<std::string> title, std::vector<std::string> required,
-                           std::map<std::string, std::vector<Evidence>> evidence,
+                           testing::StageEvidence evidence,
                            const std::vector<std::string>& stage_order) {
-  RequirementReport row;
-  row.id = std::move(id);
+  RequirementReport row =
+      testing::report_row(std::move(id), std::move(required), std::move(evidence), stage_order);
   row.req_type = std::move(type);
   row.title = std::move(title);
-  row.required_stages = std::move(required);
-  for (const std::string& stage : stage_order) {
-    std::vector<Evidence> pieces = evidence.count(stage) ? evidence[stage] : std::vector<Evidence>{};
-    row.stages[stage] = StageStatus{!pieces.empty(), pieces};
-  }
   return row;
 }
 

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "scan_fixture.h"
+#include "temp_repo.h"
 
 namespace quorvane {
 namespace {
 
-using testing_support::TempTree;
+using testing::TempRepo;
 namespace fs = std::filesystem;
 
 struct Outcome {
@@ -23,7 +23,7 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
-  *out << static_cast<int>(o.outcome) << " " << testing::PrintToString(o.text_or_error);
+  *out << static_cast<int>(o.outcome) << " " << ::testing::PrintToString(o.text_or_error);
 }
 
 Outcome read_with(FileReader& reader, const fs::path& path) {
@@ -32,7 +32,7 @@ Outcome read_with(FileReader& reader, const fs::path& path) {
 }
 
 TEST(FileReader, OnlyRegularFilesOfABoundedSizeAreRead) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("big.md", "a much longer text than the next one\n");
   tree.write("small.md", "short\n");
   tree.write("bad.md", "caf\xC3\n");
@@ -66,7 +66,7 @@ TEST(FileReader, OnlyRegularFilesOfABoundedSizeAreRead) {
 // The walk has seen a regular file and follows no link: a link put in its
 // place is refused at the open.
 TEST(FileReader, KnownRegularFileIsOpenedWithoutFollowingLinks) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("real.md", "text\n");
   fs::create_symlink("real.md", tree.root() / "link.md");
   FileReader reader;

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "report_builders.h"
+
 namespace quorvane {
 namespace {
 
 RequirementReport row(std::string id, std::optional<std::string> title,
-                      std::map<std::string, std::vector<Evidence>> stages) {
-  RequirementReport r;
-  r.id = std::move(id);
+                      testing::StageEvidence stages) {
+  RequirementReport r = testing::report_row(std::move(id), {}, std::move(stages));
   r.title = std::move(title);
-  for (auto& [stage, evidence] : stages) {
-    r.stages[stage] = StageStatus{!evidence.empty(), std::move(evidence)};
-  }
   return r;
 }
 

@@ -79,7 +79,8 @@ TEST(RunFrame, ParserExitsBypassTheCommand) {
   Dispatcher never = [](const Cli&, const std::filesystem::path&) -> Result<CommandOutput> {
     return CommandOutput{"ran\n"};
   };
-  EXPECT_EQ(run_with(never, {"quorvane", "-V"}), (Captured{"quorvane 0.3.0\n", "", 0}));
+  const std::string version = std::string("quorvane ") + QUORVANE_VERSION + "\n";
+  EXPECT_EQ(run_with(never, {"quorvane", "-V"}), (Captured{version, "", 0}));
   Captured usage = run_with(never, {"quorvane", "list", "--nope"});
   EXPECT_EQ(usage.out, "");
   EXPECT_EQ(usage.status, 2);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "e2e.h"
-#include "scan_fixture.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -164,7 +163,7 @@ TEST(ScanEndToEnd, WalkOfRootsThatAreLinks) {
 }
 
 TEST(ScanEndToEnd, FilesAndDirectoriesThatCannotBeReadAreScanErrors) {
-  if (!testing_support::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
+  if (!testing::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
   for (const bool git : {false, true}) {
     SCOPED_TRACE(git ? "git mode" : "walk mode");
     TempRepo repo({{"quorvane.toml", manifest(git ? "" : "git = \"off\"")},

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
 #include "scan/scan_files.h"
-#include "scan_fixture.h"
+#include "temp_repo.h"
 
 namespace quorvane {
 namespace {
 
-using testing_support::TempTree;
+using testing::TempRepo;
 namespace fs = std::filesystem;
 
 TEST(ScanPaths, RelativePath) {
@@ -65,7 +64,7 @@ struct ScanArgs {
   bool git_off = true;
 };
 
-Summary scan(const TempTree& tree, const ScanArgs& args) {
+Summary scan(const TempRepo& tree, const ScanArgs& args) {
   const StageSet stages{"doc", "impl", "unit", "int"};
   const ScanResult result = scan_repository(tree.root(), args.roots, args.exclude,
                                             args.extensions, args.git_off, stages);
@@ -82,9 +81,9 @@ Summary scan(const TempTree& tree, const ScanArgs& args) {
 
 using Texts = std::vector<std::string>;
 
-// Git children see neither the machine's nor the user's configuration, and
-// never a repository above the test's temporary directory.
-class ScanRepository : public testing::Test {
+// The git that the scan starts sees neither the machine's nor the user's
+// configuration, and never a repository above the test's temporary directory.
+class ScanRepository : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
@@ -92,27 +91,14 @@ class ScanRepository : public testing::Test {
     ::setenv("GIT_CEILING_DIRECTORIES", fs::temp_directory_path().c_str(), 1);
   }
 
-  void git(const TempTree& tree, std::vector<std::string> args) {
-    ProcessOptions options;
-    options.working_directory = tree.root();
-    options.extra_environment = {{"GIT_AUTHOR_NAME", "Test"},
-                                 {"GIT_AUTHOR_EMAIL", "test@example.invalid"},
-                                 {"GIT_COMMITTER_NAME", "Test"},
-                                 {"GIT_COMMITTER_EMAIL", "test@example.invalid"}};
-    auto output = run_process("git", args, options);
-    ASSERT_TRUE(output.ok()) << output.error();
-    ASSERT_TRUE(output->success()) << output->stderr_text;
-  }
-
-  void commit_all(const TempTree& tree) {
-    git(tree, {"init", "-q"});
-    git(tree, {"add", "-A"});
-    git(tree, {"commit", "-q", "-m", "fixture"});
+  void commit_all(const TempRepo& tree) {
+    tree.git_init();
+    tree.commit_all();
   }
 };
 
 TEST_F(ScanRepository, WalkModeFindsTagsUnderRelativePathsWithoutDotPrefix) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("docs/a.md", "# A\n[doc->REQ-A]\n[doc -> REQ-A]\n");
   tree.write("src/lib.rs", "fn f() {} // [impl->REQ-A]\r\n");
   tree.write("src/notes.txt", "[impl->REQ-N]");  // no language
@@ -127,7 +113,7 @@ TEST_F(ScanRepository, WalkModeFindsTagsUnderRelativePathsWithoutDotPrefix) {
 }
 
 TEST_F(ScanRepository, OverlappingRootsScanEachFileOnce) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("src/a.rs", "// [impl->REQ-A]");
   tree.write("b.md", "[doc->REQ-B]");
   for (const bool git_off : {true, false}) {
@@ -141,7 +127,7 @@ TEST_F(ScanRepository, OverlappingRootsScanEachFileOnce) {
 }
 
 TEST_F(ScanRepository, InvalidUtf8ContentIsUnreadableOnlyWhenTheFileHasALanguage) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("bad.md", "[doc->REQ-A]\n\xff\xfe");
   tree.write("bad.bin", "\xff\xfe");
   const Summary summary = scan(tree, {});
@@ -150,7 +136,7 @@ TEST_F(ScanRepository, InvalidUtf8ContentIsUnreadableOnlyWhenTheFileHasALanguage
 }
 
 TEST_F(ScanRepository, MissingWalkRootIsAnUnreadableRecord) {
-  TempTree tree;
+  TempRepo tree;
   ScanArgs args;
   args.roots = {"nope"};
   EXPECT_EQ(scan(tree, args).unreadable,
@@ -160,8 +146,8 @@ TEST_F(ScanRepository, MissingWalkRootIsAnUnreadableRecord) {
 }
 
 TEST_F(ScanRepository, UnreadableFileAndDirectoryInWalkMode) {
-  if (!testing_support::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
-  TempTree tree;
+  if (!testing::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
+  TempRepo tree;
   fs::permissions(tree.write("locked.md", "[doc->REQ-A]"), fs::perms::none);
   fs::permissions(tree.write("shut/x.md").parent_path(), fs::perms::none);
   const Summary summary = scan(tree, {});
@@ -177,7 +163,7 @@ TEST_F(ScanRepository, UnreadableFileAndDirectoryInWalkMode) {
 }
 
 TEST_F(ScanRepository, ExcludedDirectoryIsPrunedInWalkModeButOnlyMatchesFilesInGitMode) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("target/gen.rs", "// [impl->REQ-G]");
   tree.write("keep/a.rs", "// [impl->REQ-K]");
   tree.write("keep/skip.rs", "// [impl->REQ-S]");
@@ -192,7 +178,7 @@ TEST_F(ScanRepository, ExcludedDirectoryIsPrunedInWalkModeButOnlyMatchesFilesInG
 }
 
 TEST_F(ScanRepository, SingleFileRootIsScannedByTheWalkOnly) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("one.md", "[doc->REQ-1]");
   ScanArgs args;
   args.roots = {"one.md"};
@@ -203,7 +189,7 @@ TEST_F(ScanRepository, SingleFileRootIsScannedByTheWalkOnly) {
 }
 
 TEST_F(ScanRepository, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFiles) {
-  TempTree tree;
+  TempRepo tree;
   tree.write(".gitignore", "ignored.md\n");
   tree.write("tracked.md", "[doc->REQ-T]");
   tree.write("deleted.md", "[doc->REQ-D]");
@@ -231,7 +217,7 @@ TEST_F(ScanRepository, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFile
 // Listed paths that name no regular file are passed over without a record;
 // a FIFO behind a link must not block the scan.
 TEST_F(ScanRepository, GitModePassesOverListedPathsThatAreNoRegularFile) {
-  TempTree tree;
+  TempRepo tree;
   tree.mkdir("dir.md");
   ASSERT_EQ(::mkfifo((tree.root() / "pipe").c_str(), 0600), 0);
   tree.symlink("dir.md", "to_dir.md");
@@ -250,13 +236,13 @@ TEST_F(ScanRepository, GitModePassesOverListedPathsThatAreNoRegularFile) {
 }
 
 TEST_F(ScanRepository, AnEmptyGitListingScansNothingAndAFailingGitFallsBackToTheWalk) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("a.md", "[doc->REQ-A]");
   ScanArgs args;
   args.git_off = false;
   EXPECT_EQ(scan(tree, args).tags, Texts{"a.md:1 doc->REQ-A"});  // not a repository
   tree.write(".gitignore", "*\n");
-  git(tree, {"init", "-q"});
+  tree.git_init();
   EXPECT_EQ(scan(tree, args).tags, Texts{});
 }
 

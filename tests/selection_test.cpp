@@ -2,28 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "report_builders.h"
+
 namespace quorvane {
 namespace {
 
+using testing::finding;
+
+// A row with a status for each of doc, impl, unit and int, complete in the
+// `complete` ones.
 RequirementReport row(std::string id, std::optional<std::string> type,
                       std::vector<std::string> required, std::vector<std::string> complete) {
-  RequirementReport r;
-  r.id = std::move(id);
+  testing::StageEvidence evidence;
+  for (const std::string& stage : complete) evidence[stage] = {FileEvidence{"f", 1}};
+  RequirementReport r = testing::report_row(std::move(id), std::move(required),
+                                            std::move(evidence), {"doc", "impl", "unit", "int"});
   r.req_type = std::move(type);
-  r.required_stages = std::move(required);
-  for (const char* stage : {"doc", "impl", "unit", "int"}) {
-    bool done = std::find(complete.begin(), complete.end(), stage) != complete.end();
-    r.stages[stage] = StageStatus{done, done ? std::vector<Evidence>{FileEvidence{"f", 1}}
-                                             : std::vector<Evidence>{}};
-  }
   return r;
-}
-
-Finding finding(FindingCode code, std::optional<std::string> id) {
-  Finding f;
-  f.code = code;
-  f.requirement_id = std::move(id);
-  return f;
 }
 
 TraceReport sample() {

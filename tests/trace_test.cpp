@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report_builders.h"
+
 namespace quorvane {
 namespace {
 
@@ -163,18 +165,7 @@ TEST(MissingStageMessage, BuiltinWordsAndCustomNames) {
   for (const auto& [stage, message] : cases) EXPECT_EQ(missing_stage_message(stage), message);
 }
 
-Finding finding(FindingCode code, std::optional<std::string> id, std::optional<std::string> path,
-                std::optional<unsigned> line, std::optional<std::string> stage,
-                std::string message = "") {
-  Finding f;
-  f.code = code;
-  f.requirement_id = std::move(id);
-  f.path = std::move(path);
-  f.line = line;
-  f.stage = std::move(stage);
-  f.message = std::move(message);
-  return f;
-}
+using testing::finding;
 
 TEST(SortFindings, CodeThenIdPathLineStageWithMissingValuesFirst) {
   using namespace finding_code;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "scan_fixture.h"
+#include "temp_repo.h"
 
 namespace quorvane {
 namespace {
 
-using testing_support::TempTree;
+using testing::TempRepo;
 namespace fs = std::filesystem;
 
 struct Seen {
@@ -58,7 +58,7 @@ std::size_t index_of(const std::vector<std::string>& entries, std::string_view p
 }
 
 TEST(Walk, YieldsEveryEntryWithDirectoriesBeforeTheirContents) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("base/a.txt");
   tree.write("base/d/b.txt");
   tree.write("base/d/e/c.txt");
@@ -79,7 +79,7 @@ TEST(Walk, YieldsEveryEntryWithDirectoriesBeforeTheirContents) {
 }
 
 TEST(Walk, SkippedDirectoryIsYieldedButNotEntered) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("base/skip/x.txt");
   tree.write("base/keep/y.txt");
   Seen seen = walk_all(tree.root(), tree.root() / "base", {"base/skip"});
@@ -89,7 +89,7 @@ TEST(Walk, SkippedDirectoryIsYieldedButNotEntered) {
 }
 
 TEST(Walk, LinksBelowTheBaseAreNotFollowedButALinkedBaseIsEntered) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("real/f.txt");
   tree.symlink("../real", "real/loop");  // a loop, were links followed
   tree.symlink("f.txt", "real/file-link");
@@ -105,7 +105,7 @@ TEST(Walk, LinksBelowTheBaseAreNotFollowedButALinkedBaseIsEntered) {
 }
 
 TEST(Walk, BaseThatIsAFileOrALinkToOneIsYieldedAlone) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("one.md");
   tree.symlink("one.md", "link.md");
   EXPECT_EQ(walk_all(tree.root(), tree.root() / "one.md").entries,
@@ -115,7 +115,7 @@ TEST(Walk, BaseThatIsAFileOrALinkToOneIsYieldedAlone) {
 }
 
 TEST(Walk, MissingBaseIsAnErrorNamingIt) {
-  TempTree tree;
+  TempRepo tree;
   Seen seen = walk_all(tree.root(), tree.root() / "nope");
   EXPECT_TRUE(seen.entries.empty());
   EXPECT_EQ(seen.errors,
@@ -125,7 +125,7 @@ TEST(Walk, MissingBaseIsAnErrorNamingIt) {
 }
 
 TEST(Walk, DirectoryThatCannotBeOpenedIsReportedAndTheWalkGoesOn) {
-  TempTree tree;
+  TempRepo tree;
   tree.write("base/gone/x.txt");
   tree.write("base/z/after.txt");
   // The directory vanishes between being yielded and being opened.
@@ -149,8 +149,8 @@ TEST(Walk, DirectoryThatCannotBeOpenedIsReportedAndTheWalkGoesOn) {
 }
 
 TEST(Walk, UnreadableDirectoryIsReportedAndTheWalkGoesOn) {
-  if (!testing_support::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
-  TempTree tree;
+  if (!testing::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
+  TempRepo tree;
   tree.write("base/locked/x.txt");
   tree.write("base/open/y.txt");
   fs::permissions(tree.root() / "base/locked", fs::perms::none);
@@ -163,7 +163,7 @@ TEST(Walk, UnreadableDirectoryIsReportedAndTheWalkGoesOn) {
 }
 
 TEST(Walk, DeepTreesDoNotRunOutOfDescriptors) {
-  TempTree tree;
+  TempRepo tree;
   std::string deep = "base";
   for (int i = 0; i < 80; ++i) {
     deep += "/d";
