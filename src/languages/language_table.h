@@ -23,8 +23,7 @@ struct Language {
   std::string_view file_name = {};
   ScanLanguage scan;
   CommentFamily comments;
-  // None for Markdown and TLA+: their files have no items,
-  // and a tag in them is judged by the comment family alone.
+  // None for Markdown and TLA+, whose files have no items.
   std::optional<GrammarLanguage> grammar = std::nullopt;
   const LanguageRules* rules = nullptr;  // set exactly when grammar is
 };

@@ -5,6 +5,9 @@
 #include "languages/language_table.h"
 #include "platform/unicode.h"
 
+// A comment family without its reader in comment_texts does not compile.
+#pragma GCC diagnostic error "-Wswitch"
+
 namespace quorvane {
 namespace {
 

@@ -1,5 +1,5 @@
 // The item rules of each language, one file each in this folder. The
-// language table (languages/language_table.cpp) gives each its row.
+// language table (languages/languages.cpp) gives each its row.
 #pragma once
 
 #include "index/item_walk.h"
