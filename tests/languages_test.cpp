@@ -66,8 +66,9 @@ TEST(Languages, EveryRowIsFoundByItsNames) {
 // some node kind. Only CMake goes to the project's own reader.
 TEST(Languages, EveryGrammarRowParses) {
   for (const Language& row : language_table()) {
-    if (!row.grammar) continue;
     SCOPED_TRACE(std::string(row.name));
+    ASSERT_EQ(row.rules != nullptr, row.grammar.has_value()) << "rules go with a grammar";
+    if (!row.grammar) continue;
     const LanguageRules& rules = rules_for(*row.grammar);
     EXPECT_EQ(&rules, row.rules);
     EXPECT_FALSE(rules.rules.empty());

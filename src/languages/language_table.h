@@ -24,8 +24,8 @@ struct Language {
   ScanLanguage scan;
   CommentFamily comments;
   // None for Markdown and TLA+, whose files have no items.
-  std::optional<GrammarLanguage> grammar = std::nullopt;
-  const LanguageRules* rules = nullptr;  // set exactly when grammar is
+  std::optional<GrammarLanguage> grammar;
+  const LanguageRules* rules;  // set exactly when grammar is
 };
 
 // Rows with a grammar come first, in GrammarLanguage order.
