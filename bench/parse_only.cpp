@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "index/cmake_syntax.h"
-#include "index/grammars.h"
-#include "index/item_parser.h"
+#include "languages/grammars.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // or refused, never a crash; items have sane line ranges and names that can
 // be written out.
 //
-// The first byte picks the grammar (its value modulo 10). Below 128 the rest
+// The first byte picks the grammar (its value modulo the number of rows of
+// the language table that have one). Below 128 the rest
 // is the file. From 128 up the rest describes a nested file, so that inputs
 // of a few bytes reach the depths where a grammar's scanner runs out of room
 // for its saved state (a few hundred levels of indentation, which take a
@@ -12,8 +13,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "index/item_parser.h"
+#include "languages/grammars.h"
+#include "languages/language_table.h"
 
 namespace {
 
@@ -61,11 +64,23 @@ std::string nested_text(std::string_view spec) {
   return text;
 }
 
+// The grammars of the language table's rows, in table order.
+const std::vector<quorvane::GrammarLanguage>& grammar_languages() {
+  static const std::vector<quorvane::GrammarLanguage> grammars = [] {
+    std::vector<quorvane::GrammarLanguage> found;
+    for (const auto& language : quorvane::language_table()) {
+      if (language.grammar) found.push_back(*language.grammar);
+    }
+    return found;
+  }();
+  return grammars;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto language = static_cast<quorvane::GrammarLanguage>(data[0] % 10);
+  const auto language = grammar_languages()[data[0] % grammar_languages().size()];
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string nested = data[0] >= 128 ? nested_text(rest) : std::string();
   const std::string_view text = data[0] >= 128 ? std::string_view(nested) : rest;

@@ -1,16 +1,31 @@
 // Any bytes as the text of a file in any scan language: comment scanning and
 // tag extraction never crash, and every record points at a line of the text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "languages/language_table.h"
 #include "scan/scan_tags.h"
+
+namespace {
+
+// The table's rows use every ScanLanguage from 0 up to their largest.
+std::size_t scan_language_count() {
+  std::size_t count = 0;
+  for (const auto& language : quorvane::language_table()) {
+    count = std::max(count, static_cast<std::size_t>(language.scan) + 1);
+  }
+  return count;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   // The first byte picks the language; the rest is the file.
-  const auto language = static_cast<quorvane::ScanLanguage>(data[0] % 9);
+  const auto language = static_cast<quorvane::ScanLanguage>(data[0] % scan_language_count());
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   static const quorvane::StageSet stages{"doc", "impl", "unit", "int", "review"};
   quorvane::ScanResult result;

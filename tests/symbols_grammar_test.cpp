@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "index/grammars.h"
+#include "languages/grammars.h"
 
 
 namespace {

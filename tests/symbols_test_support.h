@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "index/item_parser.h"
+#include "languages/grammars.h"
 
 namespace quorvane::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "index/grammars.h"
 #include "index/syntax_node.h"
+#include "languages/grammars.h"
 
 namespace quorvane {
 namespace {

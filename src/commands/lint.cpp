@@ -11,6 +11,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "platform/ascii.h"
 #include "platform/record_sort.h"
 #include "platform/unicode.h"
 
@@ -33,14 +34,6 @@ std::size_t count_words(std::string_view text) {
     in_word = !space;
   }
   return words;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 std::string_view trim_end_white_space(std::string_view text) {

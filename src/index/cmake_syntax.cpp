@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/unicode.h"
 
 namespace quorvane {
@@ -51,9 +52,7 @@ constexpr std::array<BlockCommand, 14> kBlockCommands{{
 bool equals_ignoring_case(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
+    if (ascii_lower(a[i]) != lower[i]) return false;
   }
   return true;
 }

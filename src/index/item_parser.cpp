@@ -2,13 +2,13 @@
 
 #include <tree_sitter/api.h>
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "index/cmake_syntax.h"
-#include "index/grammars.h"
 #include "index/item_walk.h"
 #include "index/syntax_node.h"
 #include "platform/unicode.h"
@@ -16,39 +16,6 @@
 namespace quorvane {
 
 namespace {
-
-struct ExtensionGrammar {
-  std::string_view extension;
-  GrammarLanguage language;
-};
-
-constexpr ExtensionGrammar kExtensionGrammars[] = {
-    {"rs", GrammarLanguage::Rust},        {"py", GrammarLanguage::Python},
-    {"c", GrammarLanguage::Cpp},          {"cc", GrammarLanguage::Cpp},
-    {"cpp", GrammarLanguage::Cpp},        {"cxx", GrammarLanguage::Cpp},
-    {"c++", GrammarLanguage::Cpp},        {"h", GrammarLanguage::Cpp},
-    {"hh", GrammarLanguage::Cpp},         {"hpp", GrammarLanguage::Cpp},
-    {"hxx", GrammarLanguage::Cpp},        {"h++", GrammarLanguage::Cpp},
-    {"js", GrammarLanguage::JavaScript},  {"jsx", GrammarLanguage::JavaScript},
-    {"mjs", GrammarLanguage::JavaScript}, {"cjs", GrammarLanguage::JavaScript},
-    {"ts", GrammarLanguage::TypeScript},  {"mts", GrammarLanguage::TypeScript},
-    {"cts", GrammarLanguage::TypeScript}, {"tsx", GrammarLanguage::Tsx},
-    {"sh", GrammarLanguage::Bash},        {"bash", GrammarLanguage::Bash},
-    {"ps1", GrammarLanguage::PowerShell}, {"psm1", GrammarLanguage::PowerShell},
-    {"psd1", GrammarLanguage::PowerShell}, {"yml", GrammarLanguage::Yaml},
-    {"yaml", GrammarLanguage::Yaml},      {"cmake", GrammarLanguage::CMake},
-};
-
-// A name whose only dot is its first character (.bashrc) has no extension.
-std::optional<std::string> lower_extension(std::string_view file_name) {
-  std::size_t dot = file_name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  std::string extension(file_name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
-}
 
 // Lines split at "\n"; a "\r" before it is not part of the line, and a final
 // line break starts no further line.
@@ -85,29 +52,30 @@ struct TreeDeleter {
   void operator()(TSTree* tree) const { ts_tree_delete(tree); }
 };
 
-constexpr std::size_t kGrammarCount = static_cast<std::size_t>(GrammarLanguage::CMake) + 1;
-
 }  // namespace
 
 struct ItemParser::State {
   std::unique_ptr<TSParser, ParserDeleter> parser{ts_parser_new()};
   const TSLanguage* parser_grammar = nullptr;
-  std::array<std::unique_ptr<KindIndex>, kGrammarCount> kind_indexes;
+  // Built on first use, one per language the run meets.
+  std::vector<std::pair<const LanguageRules*, std::unique_ptr<KindIndex>>> kind_indexes;
 
-  const KindIndex& kinds_for(GrammarLanguage language, const TSLanguage* grammar) {
-    auto& index = kind_indexes[static_cast<std::size_t>(language)];
-    if (!index) index = std::make_unique<KindIndex>(rules_for(language), grammar);
-    return *index;
+  const KindIndex& kinds_for(const LanguageRules& language, const TSLanguage* grammar) {
+    for (const auto& [rules, index] : kind_indexes) {
+      if (rules == &language) return *index;
+    }
+    kind_indexes.emplace_back(&language, std::make_unique<KindIndex>(language, grammar));
+    return *kind_indexes.back().second;
   }
 
-  std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, GrammarLanguage language);
-  FileSymbols parse_with_cmake_reader(std::string_view text);
+  std::optional<FileSymbols> parse_with_tree_sitter(std::string_view text, const LanguageRules& language);
+  FileSymbols parse_with_cmake_reader(std::string_view text, const LanguageRules& language);
 };
 
 std::optional<FileSymbols> ItemParser::State::parse_with_tree_sitter(std::string_view text,
-                                                                       GrammarLanguage language) {
+                                                                       const LanguageRules& language) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  const TSLanguage* grammar = tree_sitter_language(language);
+  const TSLanguage* grammar = language.tree_sitter();
   if (!grammar || !parser) return std::nullopt;
   if (grammar != parser_grammar) {
     if (!ts_parser_set_language(parser.get(), grammar)) return std::nullopt;
@@ -123,7 +91,7 @@ std::optional<FileSymbols> ItemParser::State::parse_with_tree_sitter(std::string
     const KindIndex& kinds = kinds_for(language, grammar);
     // Leaves no rule names cannot hold an item: the walk passes them over.
     SyntaxPreorder preorder(*tree, kinds.leaf_filter());
-    ItemWalk walk(text, rules_for(language), kinds, symbols);
+    ItemWalk walk(text, language, kinds, symbols);
     walk.collect_items(preorder);
   }
   finish_lines(text, symbols);
@@ -131,14 +99,14 @@ std::optional<FileSymbols> ItemParser::State::parse_with_tree_sitter(std::string
 }
 
 // CMake has no installable grammar; the project's own reader gives the tree.
-FileSymbols ItemParser::State::parse_with_cmake_reader(std::string_view text) {
+FileSymbols ItemParser::State::parse_with_cmake_reader(std::string_view text,
+                                                          const LanguageRules& language) {
   CMakeTree tree = parse_cmake(text);
   FileSymbols symbols;
   symbols.has_error = tree.root().has_error;
   {
     SyntaxPreorder preorder(tree);
-    ItemWalk walk(text, rules_for(GrammarLanguage::CMake),
-                  kinds_for(GrammarLanguage::CMake, nullptr), symbols);
+    ItemWalk walk(text, language, kinds_for(language, nullptr), symbols);
     walk.collect_items(preorder);
   }
   finish_lines(text, symbols);
@@ -149,25 +117,9 @@ ItemParser::ItemParser() : state_(std::make_unique<State>()) {}
 
 ItemParser::~ItemParser() = default;
 
-std::optional<FileSymbols> ItemParser::parse(std::string_view text, GrammarLanguage language) {
-  if (language == GrammarLanguage::CMake) return state_->parse_with_cmake_reader(text);
+std::optional<FileSymbols> ItemParser::parse(std::string_view text, const LanguageRules& language) {
+  if (!language.tree_sitter) return state_->parse_with_cmake_reader(text, language);
   return state_->parse_with_tree_sitter(text, language);
-}
-
-std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  std::string_view file_name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (file_name == "CMakeLists.txt") return GrammarLanguage::CMake;
-  auto extension = lower_extension(file_name);
-  if (!extension) return std::nullopt;
-  for (const auto& entry : kExtensionGrammars) {
-    if (entry.extension == *extension) return entry.language;
-  }
-  return std::nullopt;
-}
-
-std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language) {
-  return ItemParser().parse(text, language);
 }
 
 }  // namespace quorvane

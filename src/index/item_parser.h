@@ -10,8 +10,7 @@
 
 namespace quorvane {
 
-std::optional<GrammarLanguage> grammar_for_path(std::string_view path);
-std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language);
+struct LanguageRules;
 
 // Parses file after file with one tree-sitter parser and one rule index per
 // language: a run over many files would otherwise build both anew for each.
@@ -22,8 +21,9 @@ class ItemParser {
   ItemParser(const ItemParser&) = delete;
   ItemParser& operator=(const ItemParser&) = delete;
 
-  // The same as parse_symbols.
-  std::optional<FileSymbols> parse(std::string_view text, GrammarLanguage language);
+  // None when the grammar cannot be loaded or the parser gives no tree; a
+  // tree with syntax errors gives an index with has_error set.
+  std::optional<FileSymbols> parse(std::string_view text, const LanguageRules& language);
 
  private:
   struct State;

@@ -75,12 +75,15 @@ struct ItemRule {
   std::string_view lines_from_parent[2] = {};
 };
 
+// What the index needs of one language: its parser and its table of rules.
+// Each language's lives in a file of its own under rules/.
 struct LanguageRules {
-  std::string_view separator;
+  // The tree-sitter grammar's entry point; none for CMake alone, which the
+  // project's own reader parses.
+  const TSLanguage* (*tree_sitter)() = nullptr;
+  std::string_view separator;  // of qualified names
   std::span<const ItemRule> rules;
 };
-
-const LanguageRules& rules_for(GrammarLanguage language);
 
 // Which rows of a table name a node's kind, looked up by the grammar's symbol
 // id: comparing kind strings against every row at every node costs more than

@@ -11,19 +11,6 @@
 
 namespace quorvane {
 
-enum class GrammarLanguage : std::uint8_t {
-  Rust,
-  Python,
-  Cpp,
-  JavaScript,
-  TypeScript,
-  Tsx,
-  Bash,
-  PowerShell,
-  Yaml,
-  CMake,
-};
-
 enum class ItemCategory : std::uint8_t {
   Function,
   TypeModuleBlock,

@@ -1,5 +1,7 @@
-// How the scanner reads a file: the built-in extension table and the comment
-// families that custom extensions may name.
+// The languages quorvane reads: which language a file's name gives, and how
+// the tag scanner reads its comments. One table (languages.cpp) holds a row
+// per language; language_table.h shows it, grammars.h gives the item index's
+// side of it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,8 @@
 
 namespace quorvane {
 
+// How the scanner reads a file. Each value reads as one comment family;
+// custom extensions take the value of the family a manifest names.
 enum class ScanLanguage : std::uint8_t {
   Rust = 0,
   CLike = 1,
@@ -22,9 +26,37 @@ enum class ScanLanguage : std::uint8_t {
   Tla = 8,
 };
 
+// The tree-sitter grammar (or, for CMake, the project's own reader) that
+// indexes a file's items.
+enum class GrammarLanguage : std::uint8_t {
+  Rust,
+  Python,
+  Cpp,
+  JavaScript,
+  TypeScript,
+  Tsx,
+  Bash,
+  PowerShell,
+  Yaml,
+  CMake,
+};
+
+// Where comment text sits on a line; the scanner has one reader for each.
+enum class CommentFamily : std::uint8_t {
+  CLike,     // "//" to the line's end and "/* */" over lines
+  Hash,      // "#" to the line's end
+  Python,    // "#" to the line's end and triple-quoted strings over lines
+  Markdown,  // every line whole
+  Tla,       // "\*" to the line's end
+};
+
 // Custom extensions (lower-cased, without the dot) -> the language whose
 // comment family they use.
 using ExtensionMap = std::map<std::string, ScanLanguage, std::less<>>;
+
+// The extension of a path's last component, after its last dot, with ASCII
+// letters lower-cased; none when the name has no dot or its only dot leads.
+std::optional<std::string> lower_extension(std::string_view path);
 
 // The language of a lower-cased extension (without its dot) in the built-in table.
 std::optional<ScanLanguage> builtin_language(std::string_view lower_extension);
@@ -32,5 +64,12 @@ bool is_builtin_extension(std::string_view lower_extension);
 
 // "c_like", "python", "markdown", "hash" or "tla"; anything else gives none.
 std::optional<ScanLanguage> family_from_name(std::string_view name);
+// Those names, joined by ", ", for messages.
+std::string family_names();
+
+CommentFamily comment_family(ScanLanguage language);
+// The bytes without which a line can neither hold a tag nor change the
+// comment state carried to the next line: "[" and one or two more.
+std::string_view watched_bytes(ScanLanguage language);
 
 }  // namespace quorvane

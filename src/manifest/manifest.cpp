@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "manifest/manifest_records.h"
+#include "platform/ascii.h"
 #include "platform/glob.h"
 #include "platform/os_error.h"
 #include "platform/read_file.h"
@@ -191,14 +192,6 @@ Result<std::vector<std::string>> validate_scan_exclude(const std::optional<std::
   return *raw;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& ch : lower) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return lower;
-}
-
 // The raw map iterates in byte order of the keys as written, so of two keys
 // that differ only in case the capitalised one is entered first.
 Result<ExtensionMap> validate_scan_extensions(const std::optional<StringMap>& raw) {
@@ -220,7 +213,7 @@ Result<ExtensionMap> validate_scan_extensions(const std::optional<StringMap>& ra
     if (!language) {
       return manifest_error(
           fmt::format("scan extension '{}' uses unknown family '{}' (expected one of {})", key, family,
-                      "c_like, hash, python, markdown, tla"));
+                      family_names()));
     }
     if (!extensions.emplace(std::move(lower), *language).second) {
       return manifest_error(

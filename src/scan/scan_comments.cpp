@@ -2,33 +2,17 @@
 
 #include <cstring>
 
+#include "languages/language_table.h"
 #include "platform/unicode.h"
+
+// A comment family without its reader in comment_texts does not compile.
+#pragma GCC diagnostic error "-Wswitch"
 
 namespace quorvane {
 namespace {
 
 constexpr std::string_view kTripleDouble = "\"\"\"";
 constexpr std::string_view kTripleSingle = "'''";
-
-std::string_view last_component(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::optional<std::string_view> extension_of(std::string_view name) {
-  if (name == "..") return std::nullopt;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  return name.substr(dot + 1);
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 // The position after the double quote that closes a string whose contents
 // begin at `pos`, or the line's end; a backslash with a byte after it escapes that byte.
@@ -56,13 +40,10 @@ void append_from_marker(std::string_view line, std::string_view marker, CommentT
 
 std::optional<ScanLanguage> language_for_path(std::string_view path,
                                               const ExtensionMap& extensions) {
-  const std::string_view name = last_component(path);
-  if (name == "CMakeLists.txt") return ScanLanguage::CMake;
-  const auto extension = extension_of(name);
+  if (const Language* builtin = language_of_path(path)) return builtin->scan;
+  const auto extension = lower_extension(path);
   if (!extension || !is_valid_utf8(*extension)) return std::nullopt;
-  const std::string lower = ascii_lower(*extension);
-  if (auto builtin = builtin_language(lower)) return builtin;
-  if (auto custom = extensions.find(lower); custom != extensions.end()) return custom->second;
+  if (auto custom = extensions.find(*extension); custom != extensions.end()) return custom->second;
   return std::nullopt;
 }
 
@@ -149,31 +130,27 @@ void scan_python_line(std::string_view line, std::string_view& open_delimiter,
 
 void comment_texts(std::string_view line, ScanLanguage language, bool& in_block,
                    CommentTexts& out) {
-  switch (language) {
-    case ScanLanguage::Rust:
-    case ScanLanguage::CLike:
-    case ScanLanguage::JsTs:
+  switch (comment_family(language)) {
+    case CommentFamily::CLike:
       scan_c_like_line(line, in_block, out);
       return;
-    case ScanLanguage::Markdown:
+    case CommentFamily::Markdown:
       out.push_back(line);
       return;
-    case ScanLanguage::Tla:
+    case CommentFamily::Tla:
       append_from_marker(line, "\\*", out);
       return;
-    case ScanLanguage::CMake:
-    case ScanLanguage::Yaml:
-    case ScanLanguage::Hash:
+    case CommentFamily::Hash:
       append_from_marker(line, "#", out);
       return;
-    case ScanLanguage::Python:
+    case CommentFamily::Python:
       return;  // carries its own state: see scan_python_line
   }
 }
 
 void line_comment_texts(std::string_view line, ScanLanguage language, CommentState& state,
                         CommentTexts& out) {
-  if (language == ScanLanguage::Python) {
+  if (comment_family(language) == CommentFamily::Python) {
     scan_python_line(line, state.open_delimiter, out);
   } else {
     comment_texts(line, language, state.in_block, out);

@@ -114,21 +114,6 @@ std::vector<std::string_view> tag_candidates(std::string_view comment) {
 
 namespace {
 
-// The bytes without which a line can neither hold a tag nor change the
-// comment state carried to the next line; every other line is passed over.
-std::string_view key_bytes(ScanLanguage language) {
-  switch (language) {
-    case ScanLanguage::Rust:
-    case ScanLanguage::CLike:
-    case ScanLanguage::JsTs:
-      return "[/";  // a comment opens or closes only with a "/"
-    case ScanLanguage::Python:
-      return "[\"'";  // a triple quote opens or closes a string comment
-    default:
-      return "[";
-  }
-}
-
 // The first byte at or after `from` that is one of `keys` (one to three
 // bytes), or `end`.
 const char* find_key(const char* from, const char* end, std::string_view keys) {
@@ -214,7 +199,7 @@ void extract_tags(std::string_view text, ScanLanguage language, std::string_view
   // Every candidate needs a "[", so a file without one has nothing to find.
   if (std::memchr(text.data(), '[', text.size()) == nullptr) return;
   const char* const end = text.data() + text.size();
-  const std::string_view keys = key_bytes(language);
+  const std::string_view keys = watched_bytes(language);
   LineNumbers numbers(text.data());
   CommentState state;
   CommentTexts texts;

@@ -2,6 +2,7 @@
 
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
+#include "languages/grammars.h"
 #include "platform/read_file.h"
 #include "scan/scan_files.h"
 
@@ -16,7 +17,7 @@ void resolve_file(ContextFile& file, const std::filesystem::path& root, const Ra
   if (!grammar) return;
   if (reader.read(file_on_disk(root, file.path, raw_names)) != ReadOutcome::Read) return;
   // A tree with syntax errors still names items well enough to serve here.
-  auto symbols = parser.parse(reader.text(), *grammar);
+  auto symbols = parser.parse(reader.text(), rules_for(*grammar));
   if (!symbols) return;
   file.resolution = kSyntactic;
   const ItemLookup scoped_items(*symbols, ItemScope::ScopedOnly);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "index/item_lookup.h"
+#include "languages/grammars.h"
 #include "platform/overloaded.h"
 #include "platform/read_file.h"
 #include "platform/unicode.h"
@@ -28,20 +29,6 @@ const Item* choose_item(const Item* enclosing, const Item* following) {
 
 const Item* attached(const ItemLookup& items, unsigned line) {
   return choose_item(items.enclosing(line), items.directly_following(line));
-}
-
-// The extension as the grammar choice sees it: after the last dot of the last
-// component, none when the only dot leads the name.
-std::optional<std::string> lower_extension(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
 }
 
 void erase_all(std::string& text, std::string_view marker) {
@@ -146,7 +133,7 @@ std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string
                                                  std::string_view text) {
   const auto grammar = grammar_for_path(path);
   if (!grammar) return std::nullopt;
-  auto symbols = parser.parse(text, *grammar);
+  auto symbols = parser.parse(text, rules_for(*grammar));
   if (!symbols || symbols->has_error) return std::nullopt;
   return symbols;
 }
@@ -188,7 +175,7 @@ std::optional<PlacementProblem> check_code_tag(const FileSymbols& symbols, const
 bool is_markdown_path(std::string_view path, const Manifest& manifest) {
   const auto extension = lower_extension(path);
   if (!extension) return false;
-  if (*extension == "md" || *extension == "markdown") return true;
+  if (builtin_language(*extension) == ScanLanguage::Markdown) return true;
   const auto custom = manifest.extensions.find(*extension);
   return custom != manifest.extensions.end() && custom->second == ScanLanguage::Markdown;
 }

@@ -1,0 +1,29 @@
+#include "languages/grammars.h"
+
+#include "index/item_parser.h"
+#include "index/item_walk.h"
+#include "languages/language_table.h"
+
+namespace quorvane {
+
+std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
+  const Language* language = language_of_path(path);
+  if (!language) return std::nullopt;
+  return language->grammar;
+}
+
+// The table keeps the rows with a grammar first, in GrammarLanguage order.
+const LanguageRules& rules_for(GrammarLanguage language) {
+  return *language_table()[static_cast<std::size_t>(language)].rules;
+}
+
+const TSLanguage* tree_sitter_language(GrammarLanguage language) {
+  const auto entry = rules_for(language).tree_sitter;
+  return entry ? entry() : nullptr;
+}
+
+std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language) {
+  return ItemParser().parse(text, rules_for(language));
+}
+
+}  // namespace quorvane
