@@ -12,10 +12,51 @@ if(NOT EXISTS ${QUORVANE_TS_LIB}/src/lib.c)
     "(scripts/build.sh does this) before configuring.")
 endif()
 
-add_library(quorvane_ts_runtime STATIC ${QUORVANE_TS_LIB}/src/lib.c)
+# quorvane_patched_src(<out var> <name> <src dir> OUTPUTS <file>... PATCHES <patch>...)
+# Copies a src/ folder of the runtime or a grammar into the build tree and
+# applies patches of ours to the copy, in the order given; node_modules stays
+# exactly as npm installed it. OUTPUTS are the files compiled from the copy.
+# Each patch file says what it guards against and when it can go.
+find_program(QUORVANE_PATCH_PROGRAM patch REQUIRED)
+function(quorvane_patched_src out_var name src_dir)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "OUTPUTS;PATCHES")
+  set(copy_dir ${CMAKE_BINARY_DIR}/third_party/${name})
+  set(outputs)
+  set(sources)
+  foreach(file ${arg_OUTPUTS})
+    list(APPEND outputs ${copy_dir}/src/${file})
+    list(APPEND sources ${src_dir}/${file})
+  endforeach()
+  set(apply_patches)
+  foreach(patch_file ${arg_PATCHES})
+    list(APPEND apply_patches
+      COMMAND ${QUORVANE_PATCH_PROGRAM} --batch --forward --silent --no-backup-if-mismatch
+              -p1 -d ${copy_dir} -i ${patch_file})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${copy_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${src_dir} ${copy_dir}/src
+    ${apply_patches}
+    # The copies may keep the installed files' old times; the outputs must
+    # look newer than the patches, or they would be made again on every build.
+    COMMAND ${CMAKE_COMMAND} -E touch ${outputs}
+    DEPENDS ${arg_PATCHES} ${sources}
+    COMMENT "Patching the ${name} sources"
+    VERBATIM)
+  set(${out_var} ${copy_dir}/src PARENT_SCOPE)
+endfunction()
+
+# Recovering from a syntax error can take time with the square of the run of
+# tokens that do not parse; the patched runtime gives up on such a parse.
+quorvane_patched_src(QUORVANE_TS_SRC tree-sitter ${QUORVANE_TS_LIB}/src
+  OUTPUTS lib.c parser.c
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-error-recovery.patch)
+
+add_library(quorvane_ts_runtime STATIC ${QUORVANE_TS_SRC}/lib.c)
 target_include_directories(quorvane_ts_runtime
   PUBLIC ${QUORVANE_TS_LIB}/include
-  PRIVATE ${QUORVANE_TS_LIB}/src)
+  PRIVATE ${QUORVANE_TS_SRC})
 target_compile_definitions(quorvane_ts_runtime PRIVATE _POSIX_C_SOURCE=200112L _DEFAULT_SOURCE)
 set_target_properties(quorvane_ts_runtime PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
 target_compile_options(quorvane_ts_runtime PRIVATE -w)
@@ -23,7 +64,7 @@ target_compile_options(quorvane_ts_runtime PRIVATE -w)
 # Our pre-order walk reads the runtime's internal structures, so it sees the
 # runtime's private headers (and, unlike the runtime, keeps its warnings).
 add_library(quorvane_ts_preorder STATIC ${CMAKE_SOURCE_DIR}/src/index/ts_preorder.c)
-target_include_directories(quorvane_ts_preorder PRIVATE ${QUORVANE_TS_LIB}/src)
+target_include_directories(quorvane_ts_preorder PRIVATE ${QUORVANE_TS_SRC})
 target_link_libraries(quorvane_ts_preorder PUBLIC quorvane_ts_runtime)
 set_target_properties(quorvane_ts_preorder PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 target_compile_options(quorvane_ts_preorder PRIVATE -Wall -Wextra)
@@ -38,32 +79,6 @@ function(quorvane_add_grammar target src_dir)
   set_property(GLOBAL APPEND PROPERTY QUORVANE_GRAMMAR_TARGETS ${target})
 endfunction()
 
-# quorvane_patched_grammar_src(<out var> <name> <src dir> <patch file>...)
-# Copies a grammar's src/ into the build tree and applies patches of ours to
-# the copy, in the order given; node_modules stays exactly as npm installed
-# it. Each patch file says what it guards against and when it can go.
-find_program(QUORVANE_PATCH_PROGRAM patch REQUIRED)
-function(quorvane_patched_grammar_src out_var name src_dir)
-  set(copy_dir ${CMAKE_BINARY_DIR}/grammars/${name})
-  set(apply_patches)
-  foreach(patch_file ${ARGN})
-    list(APPEND apply_patches
-      COMMAND ${QUORVANE_PATCH_PROGRAM} --batch --forward --silent --no-backup-if-mismatch
-              -p1 -d ${copy_dir} -i ${patch_file})
-  endforeach()
-  add_custom_command(
-    OUTPUT ${copy_dir}/src/parser.c ${copy_dir}/src/scanner.c
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${copy_dir}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${src_dir} ${copy_dir}/src
-    ${apply_patches}
-    # The copies may keep the installed files' old times; the outputs must
-    # look newer than the patches, or they would be made again on every build.
-    COMMAND ${CMAKE_COMMAND} -E touch ${copy_dir}/src/parser.c ${copy_dir}/src/scanner.c
-    DEPENDS ${ARGN} ${src_dir}/parser.c ${src_dir}/scanner.c
-    COMMENT "Patching the ${name} grammar sources"
-    VERBATIM)
-  set(${out_var} ${copy_dir}/src PARENT_SCOPE)
-endfunction()
 
 # The YAML and Python scanners write past the runtime's 1024-byte scanner
 # state buffer on deeply nested input and crash the parse. The other scanners
@@ -74,16 +89,19 @@ endfunction()
 # comment lines again after each one the parser consumes, and Bash, while the
 # parser recovers from a syntax error, can read to the end of the file at
 # every position.
-quorvane_patched_grammar_src(QUORVANE_PYTHON_SRC tree-sitter-python
+quorvane_patched_src(QUORVANE_PYTHON_SRC tree-sitter-python
   ${QUORVANE_NODE_MODULES}/tree-sitter-python/src
-  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-python-serialize.patch
-  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-python-comment-lines.patch)
-quorvane_patched_grammar_src(QUORVANE_YAML_SRC tree-sitter-yaml
+  OUTPUTS parser.c scanner.c
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-python-serialize.patch
+          ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-python-comment-lines.patch)
+quorvane_patched_src(QUORVANE_YAML_SRC tree-sitter-yaml
   ${QUORVANE_NODE_MODULES}/@tree-sitter-grammars/tree-sitter-yaml/src
-  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-serialize.patch)
-quorvane_patched_grammar_src(QUORVANE_BASH_SRC tree-sitter-bash
+  OUTPUTS parser.c scanner.c
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-serialize.patch)
+quorvane_patched_src(QUORVANE_BASH_SRC tree-sitter-bash
   ${QUORVANE_NODE_MODULES}/tree-sitter-bash/src
-  ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-bash-expansion-word.patch)
+  OUTPUTS parser.c scanner.c
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-bash-expansion-word.patch)
 
 quorvane_add_grammar(quorvane_ts_rust ${QUORVANE_NODE_MODULES}/tree-sitter-rust/src)
 quorvane_add_grammar(quorvane_ts_python ${QUORVANE_PYTHON_SRC})
