@@ -7,6 +7,7 @@
 #include <string>
 
 #include "index/item_parser.h"
+#include "languages/grammars.h"
 
 namespace quorvane::testing {
 namespace {
@@ -49,7 +50,7 @@ bool has_function(const FileSymbols& symbols, std::string_view name) {
 TEST_P(ErrorRecovery, AFewBadTokensStillGiveATreeWithItsErrors) {
   const RecoveryCase& c = GetParam();
   ItemParser parser;
-  const auto symbols = parser.parse(c.head + repeated(c.bad_unit, 50), c.language);
+  const auto symbols = parser.parse(c.head + repeated(c.bad_unit, 50), rules_for(c.language));
   ASSERT_TRUE(symbols.has_value());
   EXPECT_TRUE(symbols->has_error);
 }
@@ -57,9 +58,9 @@ TEST_P(ErrorRecovery, AFewBadTokensStillGiveATreeWithItsErrors) {
 TEST_P(ErrorRecovery, ALongRunOfBadTokensIsGivenUpAndTheParserGoesOn) {
   const RecoveryCase& c = GetParam();
   ItemParser parser;
-  EXPECT_FALSE(parser.parse(c.head + repeated(c.bad_unit, 40'000), c.language).has_value());
+  EXPECT_FALSE(parser.parse(c.head + repeated(c.bad_unit, 40'000), rules_for(c.language)).has_value());
 
-  const auto next = parser.parse(c.valid_file, c.language);
+  const auto next = parser.parse(c.valid_file, rules_for(c.language));
   ASSERT_TRUE(next.has_value());
   EXPECT_FALSE(next->has_error);
   EXPECT_TRUE(has_function(*next, c.function));
