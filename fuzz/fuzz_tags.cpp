@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "scan/scan_result.h"
 #include "scan/scan_tags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,6 +9,7 @@
 
 #include "platform/process.h"
 #include "scan/scan_files.h"
+#include "scan/scan_result.h"
 #include "scan_fixture.h"
 
 namespace quorvane {

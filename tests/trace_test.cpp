@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scan/scan_result.h"
+
 namespace quorvane {
 namespace {
 

@@ -8,9 +8,10 @@
 
 #include "languages/languages.h"
 #include "manifest/manifest.h"
-#include "scan/scan_result.h"
 
 namespace quorvane {
+
+struct ScanResult;
 
 struct TagParts {
   std::string stage;

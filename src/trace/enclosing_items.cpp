@@ -3,7 +3,7 @@
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
 #include "platform/read_file.h"
-#include "scan/scan_files.h"
+#include "scan/raw_names.h"
 
 namespace quorvane {
 namespace {

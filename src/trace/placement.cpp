@@ -9,7 +9,8 @@
 #include "platform/read_file.h"
 #include "platform/unicode.h"
 #include "scan/scan_comments.h"
-#include "scan/scan_files.h"
+#include "scan/raw_names.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {

@@ -12,10 +12,12 @@
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
 #include "manifest/manifest.h"
-#include "scan/scan_result.h"
 #include "trace/trace.h"
 
 namespace quorvane {
+
+struct ScanResult;
+struct TagHit;
 
 // The placement class of a stage name.
 enum class StageKind : std::uint8_t { Doc, Impl, Test };

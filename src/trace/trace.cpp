@@ -10,6 +10,7 @@
 
 #include "platform/hash_combine.h"
 #include "platform/record_sort.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {

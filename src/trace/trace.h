@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "manifest/manifest.h"
-#include "scan/scan_result.h"
+#include "scan/raw_names.h"
 
 namespace quorvane {
+
+struct ScanResult;
 
 struct FileEvidence {
   std::string path;
