@@ -95,7 +95,6 @@ std::vector<std::string> Manifest::stage_order() const {
 namespace {
 
 namespace fs = std::filesystem;
-using IdSet = std::unordered_set<std::string>;
 
 Error manifest_error(std::string_view message) { return Error{fmt::format("manifest_error: {}", message)}; }
 
@@ -372,7 +371,7 @@ Result<PlacementPolicy> parse_placement_policy(const std::optional<RawPlacement>
 
 // Moves a successful result into `slot`, or hands back its error.
 template <class T, class Slot>
-std::optional<Error> take(Result<T> result, Slot& slot) {
+std::optional<Error> move_into(Result<T> result, Slot& slot) {
   if (!result.ok()) return std::move(result).take_error();
   slot = std::move(result).value();
   return std::nullopt;
@@ -380,26 +379,26 @@ std::optional<Error> take(Result<T> result, Slot& slot) {
 
 Result<Manifest> validate(const fs::path& root, const RawManifest& raw) {
   Manifest manifest;
-  if (auto e = take(validate_custom_stages(raw.stages), manifest.stages)) return *e;
-  if (auto e = take(validate_type_defs(raw.types), manifest.types)) return *e;
+  if (auto e = move_into(validate_custom_stages(raw.stages), manifest.stages)) return *e;
+  if (auto e = move_into(validate_type_defs(raw.types), manifest.types)) return *e;
   const StageSet known = known_stage_set(manifest.stages);
   std::vector<std::string> policy_stages;
-  if (auto e = take(policy_stage_list(raw.policy, known), policy_stages)) return *e;
+  if (auto e = move_into(policy_stage_list(raw.policy, known), policy_stages)) return *e;
 
   const RawScan scan = raw.scan.value_or(RawScan{});
-  if (auto e = take(validate_scan_roots(root, scan.roots), manifest.roots)) return *e;
-  if (auto e = take(validate_scan_exclude(scan.exclude), manifest.exclude)) return *e;
-  if (auto e = take(validate_scan_extensions(scan.extensions), manifest.extensions)) return *e;
-  if (auto e = take(parse_git_strategy(scan.git), manifest.git)) return *e;
+  if (auto e = move_into(validate_scan_roots(root, scan.roots), manifest.roots)) return *e;
+  if (auto e = move_into(validate_scan_exclude(scan.exclude), manifest.exclude)) return *e;
+  if (auto e = move_into(validate_scan_extensions(scan.extensions), manifest.extensions)) return *e;
+  if (auto e = move_into(parse_git_strategy(scan.git), manifest.git)) return *e;
 
   IdSet ids;
-  if (auto e = take(validate_requirements(raw.requirements, policy_stages, manifest.types, known, ids),
+  if (auto e = move_into(validate_requirements(raw.requirements, policy_stages, manifest.types, known, ids),
                     manifest.requirements)) {
     return *e;
   }
-  if (auto e = take(validate_signoffs(raw.signoffs, ids, known), manifest.signoffs)) return *e;
-  if (auto e = take(validate_groups(raw.groups, ids), manifest.groups)) return *e;
-  if (auto e = take(parse_placement_policy(raw.placement), manifest.placement)) return *e;
+  if (auto e = move_into(validate_signoffs(raw.signoffs, ids, known), manifest.signoffs)) return *e;
+  if (auto e = move_into(validate_groups(raw.groups, ids), manifest.groups)) return *e;
+  if (auto e = move_into(parse_placement_policy(raw.placement), manifest.placement)) return *e;
   return manifest;
 }
 

@@ -70,6 +70,8 @@ PlacementPolicy default_placement_policy();
 enum class GitStrategy : std::uint8_t { Auto = 0, Off = 1 };
 
 using StageSet = std::set<std::string, std::less<>>;
+// Requirement ids, looked up by any string view.
+using IdSet = std::set<std::string, std::less<>>;
 
 StageSet known_stage_set(const std::vector<StageDef>& custom_stages);
 

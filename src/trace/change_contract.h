@@ -52,7 +52,6 @@ struct ChangeContract {
   std::vector<Finding> findings;
 };
 
-using IdSet = std::set<std::string, std::less<>>;
 using PathSet = std::set<std::string, std::less<>>;
 // Stage name to its 0-based position in the report's stage order.
 using StagePositions = std::map<std::string, std::size_t, std::less<>>;
