@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "platform/file_descriptor.h"
 #include "platform/git.h"
 #include "platform/glob.h"
 #include "platform/read_file.h"

@@ -7,6 +7,7 @@
 #include "index/item_lookup.h"
 #include "platform/overloaded.h"
 #include "platform/read_file.h"
+#include "platform/text_lines.h"
 #include "platform/unicode.h"
 #include "scan/scan_comments.h"
 #include "scan/raw_names.h"
