@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manifest/manifest.h"
 #include "scan/scan_result.h"
 
 namespace quorvane {

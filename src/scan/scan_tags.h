@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "languages/languages.h"
-#include "manifest/manifest.h"
+#include "manifest/vocabulary.h"
 
 namespace quorvane {
 

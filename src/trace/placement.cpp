@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "index/item_lookup.h"
+#include "manifest/manifest.h"
 #include "platform/overloaded.h"
 #include "platform/read_file.h"
 #include "platform/text_lines.h"

@@ -11,11 +11,11 @@
 
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
-#include "manifest/manifest.h"
 #include "trace/trace.h"
 
 namespace quorvane {
 
+struct Manifest;
 struct ScanResult;
 struct TagHit;
 

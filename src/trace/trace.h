@@ -9,11 +9,13 @@
 #include <variant>
 #include <vector>
 
-#include "manifest/manifest.h"
+#include "manifest/vocabulary.h"
 #include "scan/raw_names.h"
 
 namespace quorvane {
 
+struct Manifest;
+struct Requirement;
 struct ScanResult;
 
 struct FileEvidence {
