@@ -69,11 +69,11 @@ std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string
 // The overloads over a FileSymbols order its items anew at each call; a file
 // with many tags builds one ItemLookup and asks it for every tag.
 std::optional<AttachedItem> attach_item(const ItemLookup& items, unsigned line);
-std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line);
-bool in_comment_header(const FileSymbols& symbols, unsigned line);
+std::optional<AttachedItem> attach_item(const FileSymbols& file_items, unsigned line);
+bool in_comment_header(const FileSymbols& file_items, unsigned line);
 std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const TagHit& tag,
                                                bool accept_banner);
-std::optional<PlacementProblem> check_code_tag(const FileSymbols& symbols, const TagHit& tag,
+std::optional<PlacementProblem> check_code_tag(const FileSymbols& file_items, const TagHit& tag,
                                                bool accept_banner);
 
 bool is_markdown_path(std::string_view path, const Manifest& manifest);
