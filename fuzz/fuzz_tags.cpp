@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "languages/language_table.h"
+#include "scan/scan_result.h"
 #include "scan/scan_tags.h"
 
 namespace {

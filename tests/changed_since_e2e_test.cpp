@@ -13,6 +13,7 @@
 
 #include "e2e.h"
 #include "commands/lint.h"
+#include "manifest/manifest.h"
 #include "commands/review.h"
 
 namespace quorvane::e2e {

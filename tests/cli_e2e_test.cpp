@@ -7,8 +7,11 @@
 namespace quorvane::e2e {
 namespace {
 
+// The help that `quorvane <path...> --help` hands back.
 std::string help_of(std::vector<std::string> path) {
-  return render_help(Cli::definition(), "quorvane", path);
+  path.insert(path.begin(), "quorvane");
+  path.push_back("--help");
+  return std::get<ArgExit>(Cli::parse(path)).text;
 }
 
 std::string usage_error(const std::string& message, const std::string& command,

@@ -14,8 +14,10 @@ std::variant<Cli, ArgExit> parse(std::vector<std::string> args) {
   return Cli::parse(args);
 }
 
+// The help that `quorvane <path...> --help` hands back.
 std::string help_of(std::vector<std::string> path) {
-  return render_help(Cli::definition(), "quorvane", path);
+  path.push_back("--help");
+  return std::get<ArgExit>(parse(std::move(path))).text;
 }
 
 List list_with(std::vector<std::string> missing, std::vector<std::string> types,

@@ -4,6 +4,7 @@
 
 #include "e2e.h"
 #include "commands/lint.h"
+#include "manifest/manifest.h"
 #include "platform/json_text.h"
 
 namespace quorvane::e2e {

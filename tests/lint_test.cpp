@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "manifest/manifest.h"
+
 namespace quorvane {
 namespace {
 

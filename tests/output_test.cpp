@@ -1,3 +1,4 @@
+#include "platform/json_text.h"
 #include "report/json_doc.h"
 #include "report/trace_text.h"
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "manifest/manifest.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_lines.h"
 #include "scan/scan_comments.h"
 
 namespace quorvane {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scan/scan_files.h"
+#include "scan/scan_result.h"
 #include "temp_repo.h"
 
 namespace quorvane {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/scan_result.h"
 #include "scan/scan_tags.h"
 
 namespace quorvane {

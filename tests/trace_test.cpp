@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "manifest/manifest.h"
 #include "report_builders.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {

@@ -34,6 +34,13 @@ TEST(Unicode, InvalidSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(to_valid_utf8("\xF0\x9F\x98!"), "\xEF\xBF\xBD!");
 }
 
+// The pieces that the run frame writes to the terminal, joined.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for_each_escaped_piece(text, [&](std::string_view piece) { out += piece; });
+  return out;
+}
+
 TEST(Unicode, ControlCharactersButTabAndLineFeedAreEscaped) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain text, caf\xC3\xA9 \\u{1b}", "plain text, caf\xC3\xA9 \\u{1b}"},
@@ -43,7 +50,7 @@ TEST(Unicode, ControlCharactersButTabAndLineFeedAreEscaped) {
       {"\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0", "\\u{80}\\u{9b}\\u{9f}\xC2\xA0"},  // C1 only
       {"bad \xFF\xC2 end\xC2", "bad \xFF\xC2 end\xC2"},  // invalid bytes pass unchanged
   };
-  for (const auto& [text, shown] : cases) EXPECT_EQ(escape_control_chars(text), shown) << text;
+  for (const auto& [text, shown] : cases) EXPECT_EQ(escaped(text), shown) << text;
 }
 
 // Long ASCII runs are tested many bytes at a time: a bad or good multi-byte

@@ -10,13 +10,14 @@
 namespace quorvane {
 
 Result<CommandOutput> run_change_compile(const Compile& args,
-                                         const Result<TraceReport>& context,
+                                         const Result<TraceReport>& loaded,
                                          const std::filesystem::path& root) {
-  if (!context) return Error{context.error()};
-  Result<ChangeContract> contract = compile_change_contract(*context, args.ids);
+  if (!loaded) return Error{loaded.error()};
+  const TraceReport& report = *loaded;
+  Result<ChangeContract> contract = compile_change_contract(report, args.ids);
   if (!contract) return std::move(contract).take_error();
-  resolve_context_files(*contract, root, context->raw_names);
-  if (args.json) return CommandOutput{render_contract_json(*contract, *context), true, 0};
+  resolve_context_files(*contract, root, report.raw_names);
+  if (args.json) return CommandOutput{render_contract_json(*contract, report), true, 0};
   return CommandOutput{render_contract_text(*contract), false, 0};
 }
 

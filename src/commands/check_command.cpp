@@ -19,9 +19,9 @@ Result<CommandOutput> run_check(const Check& args, const std::filesystem::path& 
     return Error{fmt::format(
         "invalid argument: --fail-on expects must, should, or could (got '{}')", args.fail_on)};
   }
-  Result<TraceReport> context = load_context(root);
-  if (!context) return std::move(context).take_error();
-  const TraceReport& report = *context;
+  Result<TraceReport> loaded = load_context(root);
+  if (!loaded) return std::move(loaded).take_error();
+  const TraceReport& report = *loaded;
   if (Status valid = validate_types(report, args.req_type); !valid) return Error{valid.error()};
   Result<Selection> selection = resolve_selection(report, args.group, args.ids);
   if (!selection) return std::move(selection).take_error();

@@ -11,6 +11,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "manifest/manifest.h"
 #include "platform/ascii.h"
 #include "platform/record_sort.h"
 #include "platform/unicode.h"

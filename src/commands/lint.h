@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "manifest/manifest.h"
 #include "report/agent_review.h"
 #include "trace/trace.h"
 
 namespace quorvane {
+
+struct Manifest;
+struct Requirement;
 
 AgentReview lint_requirements(const Manifest& manifest);
 

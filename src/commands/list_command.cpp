@@ -7,9 +7,9 @@
 
 namespace quorvane {
 
-Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& context) {
-  if (!context) return Error{context.error()};
-  const TraceReport& report = *context;
+Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& loaded) {
+  if (!loaded) return Error{loaded.error()};
+  const TraceReport& report = *loaded;
   if (Status valid = validate_missing(report, args.missing); !valid) return Error{valid.error()};
   if (Status valid = validate_types(report, args.req_type); !valid) return Error{valid.error()};
   Result<Selection> selection = resolve_selection(report, args.group, args.ids);

@@ -4,6 +4,7 @@
 
 #include "manifest/manifest.h"
 #include "scan/scan_files.h"
+#include "scan/scan_result.h"
 #include "trace/placement.h"
 
 namespace quorvane {

@@ -9,10 +9,10 @@
 
 namespace quorvane {
 
-Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& context,
+Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& loaded,
                                  const std::filesystem::path& root) {
-  if (!context) return Error{context.error()};
-  TraceReport report = *context;
+  if (!loaded) return Error{loaded.error()};
+  TraceReport report = *loaded;
   if (args.changed_since) {
     Result<ChangedLines> changed = changed_lines_since(root, *args.changed_since);
     if (!changed) return std::move(changed).take_error();

@@ -10,6 +10,7 @@
 #include "manifest/manifest.h"
 #include "manifest/requirement_titles.h"
 #include "platform/read_file.h"
+#include "platform/text_lines.h"
 #include "platform/unicode.h"
 
 namespace quorvane {
@@ -58,7 +59,7 @@ struct HunkLines {
   bool open() const { return old_left > 0 || new_left > 0; }
 };
 
-void take(std::uint64_t& left) {
+void count_down(std::uint64_t& left) {
   if (left > 0) --left;
 }
 
@@ -132,45 +133,40 @@ ChangedLines parse_unified_diff(std::string_view diff) {
     if (file && line_number > 0) changed[*file].insert(line_number);
     ++line_number;
   };
-  while (!diff.empty()) {
-    const std::size_t end = diff.find('\n');
-    std::string_view line = diff.substr(0, end);
-    diff = end == std::string_view::npos ? std::string_view() : diff.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-
+  for_each_ended_line(diff, [&](unsigned, std::string_view line) {
     if (hunk.open()) {
       if (line.starts_with('+')) {
-        take(hunk.new_left);
+        count_down(hunk.new_left);
         add_line();
-        continue;
+        return;
       }
       if (line.starts_with('-')) {
-        take(hunk.old_left);
-        continue;
+        count_down(hunk.old_left);
+        return;
       }
       if (line.starts_with(' ')) {
-        take(hunk.old_left);
-        take(hunk.new_left);
-        continue;
+        count_down(hunk.old_left);
+        count_down(hunk.new_left);
+        return;
       }
-      if (line.starts_with('\\')) continue;
+      if (line.starts_with('\\')) return;
       hunk = {};
     }
     if (line.starts_with("+++ ")) {
       file = new_side_path(line.substr(4));
       if (file) line_number = 0;
-      continue;
+      return;
     }
     bool header = false;
     for (std::string_view prefix : kHeaderPrefixes) header = header || line.starts_with(prefix);
-    if (header) continue;
+    if (header) return;
     if (line.starts_with("@@ ")) {
       if (line.find('+') != std::string_view::npos) line_number = hunk_new_start(line);
       hunk = {hunk_side_count(line, '-'), hunk_side_count(line, '+')};
-      continue;
+      return;
     }
     if (line.starts_with('+') && !line.starts_with("+++")) add_line();
-  }
+  });
   return changed;
 }
 

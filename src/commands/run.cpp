@@ -27,16 +27,9 @@ bool write_raw(std::ostream& stream, std::string_view text) {
 // feed is written as it is: a file name could otherwise clear the screen.
 // Clean runs go out as they are, so a large report is never copied whole.
 bool write_text(std::ostream& stream, std::string_view text) {
-  std::size_t pos = 0;
-  std::string escape;
-  while (pos < text.size()) {
-    const std::size_t control = find_control_char(text, pos);
-    stream.write(text.data() + pos, static_cast<std::streamsize>(control - pos));
-    if (control == text.size()) break;
-    escape.clear();
-    pos = append_escaped_control_char(escape, text, control);
-    stream.write(escape.data(), static_cast<std::streamsize>(escape.size()));
-  }
+  for_each_escaped_piece(text, [&](std::string_view piece) {
+    stream.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
   stream.flush();
   return stream.good();
 }

@@ -14,8 +14,6 @@
 
 namespace quorvane {
 
-using IdSet = std::set<std::string, std::less<>>;
-
 // Absent when neither --group nor --ids is given: every row passes. A present
 // selection may be empty (a group without members): then no row passes.
 using Selection = std::optional<IdSet>;

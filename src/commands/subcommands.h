@@ -7,9 +7,10 @@
 
 #include "commands/cli.h"
 #include "platform/result.h"
-#include "trace/trace.h"
 
 namespace quorvane {
+
+struct TraceReport;
 
 // One rendered document and the exit status it ends the run with.
 struct CommandOutput {
@@ -18,6 +19,8 @@ struct CommandOutput {
   int exit_status = 0;
 };
 
+// `loaded` is what load_context gave: the trace report, or the error that
+// the step hands back unchanged.
 Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& context);
 Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& context);
 // Parses --fail-on before loading the context itself.

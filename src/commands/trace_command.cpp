@@ -9,9 +9,9 @@
 
 namespace quorvane {
 
-Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& context) {
-  if (!context) return Error{context.error()};
-  const TraceReport& report = *context;
+Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& loaded) {
+  if (!loaded) return Error{loaded.error()};
+  const TraceReport& report = *loaded;
   auto row = std::find_if(report.requirements.begin(), report.requirements.end(),
                           [&](const RequirementReport& r) { return r.id == args.id; });
   if (row == report.requirements.end()) {

@@ -37,8 +37,8 @@ std::vector<ItemLookup::LineRun> runs_of(const std::set<unsigned>& a, const std:
 
 }  // namespace
 
-ItemLookup::ItemLookup(const FileSymbols& symbols, ItemScope scope) : symbols_(symbols) {
-  for (const auto& item : symbols.items) {
+ItemLookup::ItemLookup(const FileSymbols& file_items, ItemScope scope) : file_items_(file_items) {
+  for (const auto& item : file_items.items) {
     if (considered(item, scope)) by_start_.push_back(&item);
   }
   // Stable, so that items of one start line stay in walk order. The walk
@@ -54,7 +54,7 @@ ItemLookup::ItemLookup(const FileSymbols& symbols, ItemScope scope) : symbols_(s
     max_end_[node] = std::max(max_end_[2 * node], max_end_[2 * node + 1]);
   }
 
-  filler_runs_ = runs_of(symbols.blank_lines, symbols.trivia_lines);
+  filler_runs_ = runs_of(file_items.blank_lines, file_items.trivia_lines);
 }
 
 const Item* ItemLookup::enclosing(unsigned line) const {

@@ -22,10 +22,10 @@ class ItemLookup {
     unsigned last = 0;
   };
 
-  // Keeps references to `symbols`, which must outlive the lookup.
-  ItemLookup(const FileSymbols& symbols, ItemScope scope);
+  // Keeps references to `file_items`, which must outlive the lookup.
+  ItemLookup(const FileSymbols& file_items, ItemScope scope);
 
-  const FileSymbols& symbols() const { return symbols_; }
+  const FileSymbols& file_items() const { return file_items_; }
 
   // Innermost item covering the line: greatest start, then last in walk order.
   const Item* enclosing(unsigned line) const;
@@ -41,7 +41,7 @@ class ItemLookup {
   std::size_t last_reaching(std::size_t node, std::size_t low, std::size_t high,
                             std::size_t limit, unsigned line) const;
 
-  const FileSymbols& symbols_;
+  const FileSymbols& file_items_;
   // The considered items by (start line, walk order).
   std::vector<const Item*> by_start_;
   // A max tree over the end lines of by_start_: node 1 is the root, node i

@@ -11,26 +11,20 @@
 #include "index/cmake_syntax.h"
 #include "index/item_walk.h"
 #include "index/syntax_node.h"
+#include "platform/text_lines.h"
 #include "platform/unicode.h"
 
 namespace quorvane {
 
 namespace {
 
-// Lines split at "\n"; a "\r" before it is not part of the line, and a final
-// line break starts no further line.
+// A final line break starts no further line.
 unsigned collect_blank_lines(std::string_view text, std::set<unsigned>& blank_lines) {
   unsigned count = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    std::string_view line = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++count;
-    if (is_blank(line)) blank_lines.insert(count);
-    start = next;
-  }
+  for_each_ended_line(text, [&](unsigned number, std::string_view line) {
+    count = number;
+    if (is_blank(line)) blank_lines.insert(number);
+  });
   return count;
 }
 

@@ -12,14 +12,15 @@ std::string_view category_name(ItemCategory category) {
   return "statement";
 }
 
-std::string item_name(const FileSymbols& symbols, const Item& item) {
+std::string item_name(const FileSymbols& file_items, const Item& item) {
   std::vector<const std::string*> parts{&item.name};
-  for (std::uint32_t at = item.qualifier; at < symbols.scopes.size(); at = symbols.scopes[at].parent) {
-    parts.push_back(&symbols.scopes[at].name);
+  const std::vector<ScopeName>& scopes = file_items.scopes;
+  for (std::uint32_t at = item.qualifier; at < scopes.size(); at = scopes[at].parent) {
+    parts.push_back(&scopes[at].name);
   }
   std::string name;
   for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-    if (part != parts.rbegin()) name += symbols.separator;
+    if (part != parts.rbegin()) name += file_items.separator;
     name += **part;
   }
   return name;

@@ -42,6 +42,8 @@ struct ScopeName {
   std::uint32_t parent = kNoScope;
 };
 
+// The item index of one source file: its items, their scopes, and the lines
+// that hold no code.
 struct FileSymbols {
   std::optional<unsigned> first_code_line;
   std::vector<Item> items;
@@ -54,6 +56,6 @@ struct FileSymbols {
 
 // The item's name as written in reports: for a qualified item, the names of
 // its enclosing scopes and its own, joined by the language's separator.
-std::string item_name(const FileSymbols& symbols, const Item& item);
+std::string item_name(const FileSymbols& file_items, const Item& item);
 
 }  // namespace quorvane

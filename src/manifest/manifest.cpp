@@ -16,59 +16,6 @@
 #include "platform/unicode.h"
 
 namespace quorvane {
-namespace {
-
-constexpr std::array<std::pair<Priority, std::string_view>, 3> kPriorityTexts{{
-    {Priority::Could, "could"},
-    {Priority::Should, "should"},
-    {Priority::Must, "must"},
-}};
-
-// Names are tested per character, so a multi-byte letter counts as one
-// (rejected) character rather than as bytes that might pass.
-bool is_name(std::string_view text, char32_t first_low, char32_t first_high,
-             bool (*rest)(char32_t)) {
-  if (text.empty()) return false;
-  std::size_t pos = 0;
-  const char32_t first = next_code_point(text, pos);
-  if (first < first_low || first > first_high) return false;
-  while (pos < text.size()) {
-    if (!rest(next_code_point(text, pos))) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-std::optional<Priority> parse_priority(std::string_view text) {
-  for (const auto& [priority, name] : kPriorityTexts) {
-    if (name == text) return priority;
-  }
-  return std::nullopt;
-}
-
-std::string_view priority_as_str(Priority priority) {
-  for (const auto& [value, name] : kPriorityTexts) {
-    if (value == priority) return name;
-  }
-  return "must";
-}
-
-bool is_lower_name_char(char32_t c) {
-  return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || c == U'_' || c == U'-';
-}
-
-bool is_upper_name_char(char32_t c) {
-  return (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_' || c == U'-';
-}
-
-bool is_lower_name(std::string_view text) {
-  return is_name(text, U'a', U'z', is_lower_name_char);
-}
-
-bool is_upper_name(std::string_view text) {
-  return is_name(text, U'A', U'Z', is_upper_name_char);
-}
 
 StageSet known_stage_set(const std::vector<StageDef>& custom_stages) {
   StageSet stages(std::begin(BUILTIN_STAGES), std::end(BUILTIN_STAGES));
@@ -96,7 +43,6 @@ std::vector<std::string> Manifest::stage_order() const {
 namespace {
 
 namespace fs = std::filesystem;
-using IdSet = std::unordered_set<std::string>;
 
 Error manifest_error(std::string_view message) { return Error{fmt::format("manifest_error: {}", message)}; }
 
@@ -365,7 +311,7 @@ Result<PlacementPolicy> parse_placement_policy(const std::optional<RawPlacement>
 
 // Moves a successful result into `slot`, or hands back its error.
 template <class T, class Slot>
-std::optional<Error> take(Result<T> result, Slot& slot) {
+std::optional<Error> move_into(Result<T> result, Slot& slot) {
   if (!result.ok()) return std::move(result).take_error();
   slot = std::move(result).value();
   return std::nullopt;
@@ -373,26 +319,26 @@ std::optional<Error> take(Result<T> result, Slot& slot) {
 
 Result<Manifest> validate(const fs::path& root, const RawManifest& raw) {
   Manifest manifest;
-  if (auto e = take(validate_custom_stages(raw.stages), manifest.stages)) return *e;
-  if (auto e = take(validate_type_defs(raw.types), manifest.types)) return *e;
+  if (auto e = move_into(validate_custom_stages(raw.stages), manifest.stages)) return *e;
+  if (auto e = move_into(validate_type_defs(raw.types), manifest.types)) return *e;
   const StageSet known = known_stage_set(manifest.stages);
   std::vector<std::string> policy_stages;
-  if (auto e = take(policy_stage_list(raw.policy, known), policy_stages)) return *e;
+  if (auto e = move_into(policy_stage_list(raw.policy, known), policy_stages)) return *e;
 
   const RawScan scan = raw.scan.value_or(RawScan{});
-  if (auto e = take(validate_scan_roots(root, scan.roots), manifest.roots)) return *e;
-  if (auto e = take(validate_scan_exclude(scan.exclude), manifest.exclude)) return *e;
-  if (auto e = take(validate_scan_extensions(scan.extensions), manifest.extensions)) return *e;
-  if (auto e = take(parse_git_strategy(scan.git), manifest.git)) return *e;
+  if (auto e = move_into(validate_scan_roots(root, scan.roots), manifest.roots)) return *e;
+  if (auto e = move_into(validate_scan_exclude(scan.exclude), manifest.exclude)) return *e;
+  if (auto e = move_into(validate_scan_extensions(scan.extensions), manifest.extensions)) return *e;
+  if (auto e = move_into(parse_git_strategy(scan.git), manifest.git)) return *e;
 
   IdSet ids;
-  if (auto e = take(validate_requirements(raw.requirements, policy_stages, manifest.types, known, ids),
+  if (auto e = move_into(validate_requirements(raw.requirements, policy_stages, manifest.types, known, ids),
                     manifest.requirements)) {
     return *e;
   }
-  if (auto e = take(validate_signoffs(raw.signoffs, ids, known), manifest.signoffs)) return *e;
-  if (auto e = take(validate_groups(raw.groups, ids), manifest.groups)) return *e;
-  if (auto e = take(parse_placement_policy(raw.placement), manifest.placement)) return *e;
+  if (auto e = move_into(validate_signoffs(raw.signoffs, ids, known), manifest.signoffs)) return *e;
+  if (auto e = move_into(validate_groups(raw.groups, ids), manifest.groups)) return *e;
+  if (auto e = move_into(parse_placement_policy(raw.placement), manifest.placement)) return *e;
   return manifest;
 }
 

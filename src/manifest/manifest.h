@@ -1,32 +1,18 @@
-// The manifest model: requirement vocabulary, the validated `Manifest` and its loader.
+// The manifest model: the validated `Manifest`, its records and its loader.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "languages/languages.h"
+#include "manifest/vocabulary.h"
 #include "platform/result.h"
 
 namespace quorvane {
-
-enum class Priority : std::uint8_t { Could = 0, Should = 1, Must = 2 };
-
-std::optional<Priority> parse_priority(std::string_view text);
-std::string_view priority_as_str(Priority priority);
-
-inline constexpr std::string_view BUILTIN_STAGES[] = {"doc", "impl", "unit", "int"};
-inline constexpr std::string_view DEFAULT_REQUIRED_STAGES[] = {"doc", "impl", "unit"};
-
-bool is_lower_name_char(char32_t c);
-bool is_upper_name_char(char32_t c);
-bool is_lower_name(std::string_view text);
-bool is_upper_name(std::string_view text);
 
 struct Requirement {
   std::string id;
@@ -52,11 +38,6 @@ struct Signoff {
   std::string url;
 };
 
-struct Group {
-  std::string name;
-  std::vector<std::string> requirements;
-};
-
 enum class Enforce : std::uint8_t { On = 0, Off = 1 };
 enum class ModuleBanner : std::uint8_t { Reject = 0, Accept = 1 };
 
@@ -68,8 +49,6 @@ struct PlacementPolicy {
 PlacementPolicy default_placement_policy();
 
 enum class GitStrategy : std::uint8_t { Auto = 0, Off = 1 };
-
-using StageSet = std::set<std::string, std::less<>>;
 
 StageSet known_stage_set(const std::vector<StageDef>& custom_stages);
 

@@ -342,17 +342,6 @@ std::string program_name(const CommandSpec& root, std::span<const std::string> a
   return name.empty() ? root.name : to_valid_utf8(name);
 }
 
-std::string render_help(const CommandSpec& root, std::string_view program,
-                        std::span<const std::string> path) {
-  Place place{&root, std::string(program)};
-  for (const std::string& name : path) {
-    const CommandSpec* sub = find_subcommand(*place.command, name);
-    if (sub == nullptr) break;
-    place = enter(place, *sub);
-  }
-  return help_text(place);
-}
-
 ArgExit top_level_usage_error(const CommandSpec& root, std::string_view program,
                               std::string_view message) {
   return usage_error(Place{&root, std::string(program)}, message);

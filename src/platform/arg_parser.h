@@ -63,10 +63,6 @@ struct ArgExit {
 std::variant<Matches, ArgExit> parse_args(const CommandSpec& root,
                                           std::span<const std::string> args);
 
-// The help of the command reached by `path` (subcommand names below root).
-std::string render_help(const CommandSpec& root, std::string_view program,
-                        std::span<const std::string> path);
-
 // The file name of the program path, as usage lines show it.
 std::string program_name(const CommandSpec& root, std::span<const std::string> args);
 

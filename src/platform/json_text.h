@@ -2,6 +2,7 @@
 // indentation, members in insertion order, no trailing line end.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,13 @@ using Json = nlohmann::ordered_json;
 // would walk every member so far: the caller hands each key once, in the
 // order the document shows them, and an object may have many thousands.
 void append_member(Json& object, std::string key, Json value);
+
+// Sets the member `key` only when `value` holds one: an absent value is left
+// out of the object rather than written as null.
+template <class T>
+void put_optional(Json& object, const char* key, const std::optional<T>& value) {
+  if (value) object[key] = *value;
+}
 
 // Invalid UTF-8 in a text (a file name, a manifest text) is written as U+FFFD
 // rather than ending the run.

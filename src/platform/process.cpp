@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/os_error.h"
 
 #include <fcntl.h>
@@ -16,22 +17,11 @@ extern char** environ;
 namespace quorvane {
 namespace {
 
-// Closes its descriptors when it goes out of scope, whatever path is taken.
+// The two ends of a pipe, each closed when it goes out of scope, whatever
+// path is taken.
 struct Pipe {
-  int read_end = -1;
-  int write_end = -1;
-  ~Pipe() {
-    close_read();
-    close_write();
-  }
-  void close_read() {
-    if (read_end >= 0) ::close(read_end);
-    read_end = -1;
-  }
-  void close_write() {
-    if (write_end >= 0) ::close(write_end);
-    write_end = -1;
-  }
+  FileDescriptor read_end;
+  FileDescriptor write_end;
 };
 
 Status open_pipe(Pipe& pipe) {
@@ -39,8 +29,8 @@ Status open_pipe(Pipe& pipe) {
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     return Error{fmt::format("cannot create pipe: {}", os_error_text(errno))};
   }
-  pipe.read_end = fds[0];
-  pipe.write_end = fds[1];
+  pipe.read_end.reset(fds[0]);
+  pipe.write_end.reset(fds[1]);
   return ok_status();
 }
 
@@ -83,8 +73,8 @@ class SpawnActions {
 // that fills one pipe while the parent waits on the other from blocking.
 Status drain(Pipe& out_pipe, Pipe& err_pipe, std::string& out_text, std::string& err_text) {
   char buffer[65536];
-  while (out_pipe.read_end >= 0 || err_pipe.read_end >= 0) {
-    pollfd fds[2] = {{out_pipe.read_end, POLLIN, 0}, {err_pipe.read_end, POLLIN, 0}};
+  while (out_pipe.read_end.get() >= 0 || err_pipe.read_end.get() >= 0) {
+    pollfd fds[2] = {{out_pipe.read_end.get(), POLLIN, 0}, {err_pipe.read_end.get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return Error{fmt::format("cannot read child output: {}", os_error_text(errno))};
@@ -97,7 +87,7 @@ Status drain(Pipe& out_pipe, Pipe& err_pipe, std::string& out_text, std::string&
       if (n > 0) {
         texts[i]->append(buffer, static_cast<std::size_t>(n));
       } else if (n == 0 || errno != EINTR) {
-        pipes[i]->close_read();
+        pipes[i]->read_end.reset();
       }
     }
   }
@@ -126,8 +116,8 @@ Result<ProcessOutput> run_process(const std::string& program,
 
   SpawnActions actions;
   ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(actions.get(), out_pipe.write_end, STDOUT_FILENO);
-  ::posix_spawn_file_actions_adddup2(actions.get(), err_pipe.write_end, STDERR_FILENO);
+  ::posix_spawn_file_actions_adddup2(actions.get(), out_pipe.write_end.get(), STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(actions.get(), err_pipe.write_end.get(), STDERR_FILENO);
   if (options.working_directory) {
     ::posix_spawn_file_actions_addchdir_np(actions.get(), options.working_directory->c_str());
   }
@@ -146,13 +136,13 @@ Result<ProcessOutput> run_process(const std::string& program,
   if (spawn_error != 0) {
     return Error{fmt::format("cannot start {}: {}", program, os_error_text(spawn_error))};
   }
-  out_pipe.close_write();
-  err_pipe.close_write();
+  out_pipe.write_end.reset();
+  err_pipe.write_end.reset();
 
   ProcessOutput output;
   const Status drained = drain(out_pipe, err_pipe, output.stdout_text, output.stderr_text);
-  out_pipe.close_read();
-  err_pipe.close_read();
+  out_pipe.read_end.reset();
+  err_pipe.read_end.reset();
   auto status = wait_for(pid);
   if (!drained) return Error{drained.error()};
   if (!status) return std::move(status).take_error();

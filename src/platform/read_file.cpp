@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/file_descriptor.h"
 #include "platform/os_error.h"
 #include "platform/unicode.h"
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,21 +19,6 @@ namespace quorvane {
 // size that fstat reports also keeps a sparse or runaway file (a terabyte of
 // holes) from being allocated at all.
 inline constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
-
-// A descriptor closed when it goes out of scope; -1 holds none.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A file to read: a path relative to a directory descriptor (AT_FDCWD for the
 // working directory), so the kernel resolves only the part below it.

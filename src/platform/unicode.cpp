@@ -172,17 +172,4 @@ std::size_t append_escaped_control_char(std::string& out, std::string_view text,
   return pos + length;
 }
 
-std::string escape_control_chars(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t control = find_control_char(text, pos);
-    out.append(text.substr(pos, control - pos));
-    if (control == text.size()) break;
-    pos = append_escaped_control_char(out, text, control);
-  }
-  return out;
-}
-
 }  // namespace quorvane

@@ -1,4 +1,5 @@
-// Unicode helpers: UTF-8 decoding and the White_Space property.
+// Unicode helpers: UTF-8 decoding, validity and encoding, the escapes of
+// control characters, white space and the byte order mark.
 #pragma once
 
 #include <cstddef>
@@ -27,19 +28,31 @@ constexpr bool is_control_char(char32_t c) { return c < 0x20 || (c >= 0x7f && c 
 // \u{hex} for every other.
 void append_control_escape(std::string& out, char32_t c);
 
-// The text as a terminal may be given it: every control character but tab
-// and line feed escaped as above, everything else (invalid UTF-8 included)
-// byte for byte.
-std::string escape_control_chars(std::string_view text);
-
-// Where the next control character that escape_control_chars escapes starts,
-// at or after `from`; the text's size when there is none. With the next
-// function, a writer can pass clean runs of a large text through uncopied.
+// Where the next control character that for_each_escaped_piece escapes
+// starts, at or after `from`; the text's size when there is none.
 std::size_t find_control_char(std::string_view text, std::size_t from);
 
 // Appends the escape of the control character at `pos` (one that
 // find_control_char found) and returns the position after it.
 std::size_t append_escaped_control_char(std::string& out, std::string_view text, std::size_t pos);
+
+// Hands `emit` the text as a terminal may be given it, piece by piece: every
+// control character but tab and line feed escaped as above, everything else
+// (invalid UTF-8 included) byte for byte. The clean runs are slices of the
+// text, so a writer passes a large text through uncopied.
+template <class Emit>
+void for_each_escaped_piece(std::string_view text, Emit&& emit) {
+  std::string escape;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t control = find_control_char(text, pos);
+    emit(text.substr(pos, control - pos));
+    if (control == text.size()) return;
+    escape.clear();
+    pos = append_escaped_control_char(escape, text, control);
+    emit(std::string_view(escape));
+  }
+}
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);

@@ -5,23 +5,18 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "report/trace_text.h"
+
 namespace quorvane {
 namespace {
 
 constexpr std::string_view kDash = " \xE2\x80\x94 ";  // em dash
 
-std::string evidence_text(const Evidence& evidence) {
-  if (const auto* file = std::get_if<FileEvidence>(&evidence)) {
-    return fmt::format("{}:{}", file->path, file->line);
-  }
-  return std::get<SignoffEvidence>(evidence).url;
-}
-
 std::string joined_evidence(const std::vector<Evidence>& evidence) {
   std::string text;
   for (const auto& item : evidence) {
     if (!text.empty()) text += ", ";
-    text += evidence_text(item);
+    text += format_evidence(item);
   }
   return text;
 }

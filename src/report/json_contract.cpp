@@ -2,17 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "manifest/manifest.h"
 #include "platform/json_text.h"
 #include "report/json_doc.h"
+#include "report/json_views.h"
 
 namespace quorvane {
 namespace {
-
-template <class T>
-void put_if(Json& object, const char* key, const std::optional<T>& value) {
-  if (value) object[key] = *value;
-}
 
 Json summary_json(const ChangeContract& contract) {
   return Json{{"targetCount", contract.targets.size()},
@@ -50,7 +45,7 @@ Json obligation_json(const Obligation& obligation) {
 Json related_json(const RelatedRequirement& related) {
   Json out = Json::object();
   out["id"] = related.id;
-  put_if(out, "title", related.title);
+  put_optional(out, "title", related.title);
   out["sharedFiles"] = related.shared_files;
   return out;
 }
@@ -60,14 +55,14 @@ Json context_tag_json(const ContextTag& tag) {
   out["requirementId"] = tag.requirement_id;
   out["stage"] = tag.stage;
   out["line"] = tag.line;
-  put_if(out, "enclosingSymbol", tag.enclosing_symbol);
+  put_optional(out, "enclosingSymbol", tag.enclosing_symbol);
   return out;
 }
 
 Json context_file_json(const ContextFile& file) {
   Json out = Json::object();
   out["path"] = file.path;
-  put_if(out, "resolution", file.resolution);
+  put_optional(out, "resolution", file.resolution);
   Json tags = Json::array();
   for (const auto& tag : file.tags) tags.push_back(context_tag_json(tag));
   out["tags"] = std::move(tags);
@@ -76,15 +71,10 @@ Json context_file_json(const ContextFile& file) {
 
 // Criterion and suggested revision are never part of a contract finding.
 Json finding_json(const Finding& finding) {
-  Json out = Json::object();
-  out["code"] = finding.code;
-  out["severity"] = priority_as_str(finding.severity);
-  put_if(out, "requirementId", finding.requirement_id);
-  put_if(out, "stage", finding.stage);
-  put_if(out, "path", finding.path);
-  put_if(out, "line", finding.line);
-  out["message"] = finding.message;
-  return out;
+  JsonFinding view = json_finding(finding);
+  view.criterion.reset();
+  view.suggested_revision.reset();
+  return Json(view);
 }
 
 template <class Item, class Convert>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "report/json_views.h"
+
 namespace quorvane {
 
 JsonEvidence json_evidence(const Evidence& evidence) {
@@ -44,15 +46,6 @@ JsonFinding json_finding(const Finding& finding) {
   view.message = finding.message;
   return view;
 }
-
-namespace {
-
-template <class T>
-void put_optional(Json& out, const char* key, const std::optional<T>& value) {
-  if (value) out[key] = *value;
-}
-
-}  // namespace
 
 void to_json(Json& out, const JsonEvidence& evidence) {
   out = Json::object();
@@ -132,6 +125,8 @@ void to_json(Json& out, const JsonDoc& doc) {
   for (const JsonFinding& finding : doc.findings) out["findings"].push_back(finding);
 }
 
+namespace {
+
 TypeCounts counts_by_type(const RowRefs& rows) {
   TypeCounts counts;
   for (const RequirementReport* row : rows) {
@@ -145,6 +140,8 @@ TypeCounts counts_by_type(const std::vector<RequirementReport>& rows) {
   for (const RequirementReport& row : rows) refs.push_back(&row);
   return counts_by_type(refs);
 }
+
+}  // namespace
 
 std::string render_trace_json(const TraceReport& report, const RowRefs& rows,
                               const FindingRefs& findings,

@@ -1,90 +1,22 @@
-// JsonDoc, the JSON document of list, check and trace, and the JSON views of
-// evidence and findings that the other documents reuse.
+// The JSON document of list, check and trace (JsonDoc), as text.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/json_text.h"
 #include "report/row_refs.h"
 #include "trace/trace.h"
 
 namespace quorvane {
 
-// The Json* records are views: they borrow the report's texts while a document is built.
-
-struct JsonEvidence {
-  std::optional<std::string_view> path;
-  std::optional<unsigned> line;
-  std::optional<std::string_view> url;
-};
-
-struct JsonStage {
-  bool complete = false;
-  std::vector<JsonEvidence> evidence;
-};
-
-struct JsonRequirement {
-  std::string_view id;
-  std::optional<std::string_view> title;
-  std::optional<std::string_view> type;
-  const std::vector<std::string>* required_stages = nullptr;
-  std::map<std::string_view, JsonStage> stages;  // byte order of the stage names
-};
-
-struct JsonFinding {
-  std::string_view code;
-  std::string_view severity;
-  std::optional<std::string_view> requirement_id;
-  std::optional<std::string_view> stage;
-  std::optional<std::string_view> criterion;
-  std::optional<std::string_view> path;
-  std::optional<unsigned> line;
-  std::optional<std::string_view> suggested_revision;
-  std::string_view message;
-};
-
+// The "filter" member: the --group and --ids values as given, and the ids
+// they select.
 struct JsonFilter {
   std::vector<std::string> groups;
   std::vector<std::string> ids;
   std::vector<std::string> effective_ids;
 };
-
-using TypeCounts = std::map<std::string_view, unsigned>;
-
-struct JsonSummary {
-  unsigned requirement_count = 0;
-  unsigned complete_count = 0;
-  unsigned incomplete_count = 0;
-  unsigned finding_count = 0;
-  TypeCounts counts_by_type;  // left out of the document when empty
-};
-
-struct JsonDoc {
-  JsonSummary summary;
-  std::optional<JsonFilter> filter;
-  std::vector<JsonRequirement> requirements;
-  std::vector<JsonFinding> findings;
-};
-
-JsonEvidence json_evidence(const Evidence& evidence);
-JsonStage json_stage(const StageStatus& status);
-JsonRequirement json_requirement(const RequirementReport& row);
-JsonFinding json_finding(const Finding& finding);
-
-void to_json(Json& out, const JsonEvidence& evidence);
-void to_json(Json& out, const JsonStage& stage);
-void to_json(Json& out, const JsonRequirement& requirement);
-void to_json(Json& out, const JsonFinding& finding);
-void to_json(Json& out, const JsonFilter& filter);
-void to_json(Json& out, const JsonSummary& summary);
-void to_json(Json& out, const JsonDoc& doc);
-
-TypeCounts counts_by_type(const RowRefs& rows);
-TypeCounts counts_by_type(const std::vector<RequirementReport>& rows);
 
 // With a filter the summary follows the rows passed; without, the whole report.
 std::string render_trace_json(const TraceReport& report, const RowRefs& rows,

@@ -1,8 +1,9 @@
 #include "report/lint_json_doc.h"
 
 #include "platform/json_text.h"
+#include "platform/text_lines.h"
 #include "report/exact_size.h"
-#include "report/json_doc.h"
+#include "report/json_views.h"
 
 namespace quorvane {
 namespace {
@@ -15,15 +16,11 @@ void append_json_finding(std::string& out, const Finding& finding, std::string_v
   const std::string object = to_json_text(Json(view));
   constexpr std::string_view kIndent = "    ";
   // Line ends inside texts are escaped, so every line end is the layout's.
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = object.find('\n', start);
+  for_each_line(object, [&](unsigned number, std::string_view line) {
+    if (number > 1) out += '\n';
     out += kIndent;
-    if (end == std::string::npos) break;
-    out.append(object, start, end + 1 - start);
-    start = end + 1;
-  }
-  out.append(object, start);
+    out += line;
+  });
 }
 
 }  // namespace

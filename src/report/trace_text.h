@@ -1,5 +1,5 @@
-// The text reports of list, check and trace, and the one-line form of a
-// finding that the agent reports share.
+// The text reports of list, check and trace, and the one-line forms of a
+// finding and of an evidence that the agent and contract reports share.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ namespace quorvane {
 std::string format_finding(const Finding& finding);
 // Appends the line up to its message: everything through the em dash and its blank.
 void append_finding_head(std::string& out, const Finding& finding);
+// "path:line" for a tag, the url for a sign-off.
 std::string format_evidence(const Evidence& evidence);
 std::string format_stage_marks(const RequirementReport& row,
                                const std::vector<std::string>& stage_order);

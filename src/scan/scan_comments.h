@@ -31,22 +31,6 @@ void scan_c_like_line(std::string_view line, bool& in_block, CommentTexts& out);
 void scan_python_line(std::string_view line, std::string_view& open_delimiter,
                       CommentTexts& out);
 
-// Calls `visit(number, line)` for each line of `text`, numbered from 1: the text
-// is split at every line feed and one carriage return ending a piece is dropped.
-template <class Visit>
-void for_each_line(std::string_view text, Visit&& visit) {
-  unsigned number = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    visit(++number, line);
-    if (end == std::string_view::npos) return;
-    start = end + 1;
-  }
-}
-
 // All comment texts of one line, whatever the language, with the carried state.
 void line_comment_texts(std::string_view line, ScanLanguage language, CommentState& state,
                         CommentTexts& out);

@@ -4,12 +4,14 @@
 
 #include <unordered_set>
 
+#include "platform/file_descriptor.h"
 #include "platform/git.h"
 #include "platform/glob.h"
 #include "platform/read_file.h"
 #include "platform/unicode.h"
 #include "platform/walk.h"
 #include "scan/scan_comments.h"
+#include "scan/scan_result.h"
 #include "scan/scan_tags.h"
 
 namespace quorvane {
@@ -187,11 +189,6 @@ bool path_under_root(std::string_view listed_path, std::string_view normalized_r
   if (normalized_root.empty()) return true;
   return listed_path.size() > normalized_root.size() && listed_path.starts_with(normalized_root) &&
          listed_path[normalized_root.size()] == '/';
-}
-
-fs::path file_on_disk(const fs::path& root, const std::string& path, const RawNames& raw_names) {
-  const auto raw = raw_names.find(path);
-  return root / (raw == raw_names.end() ? path : raw->second);
 }
 
 ScanResult scan_repository(const fs::path& root, const std::vector<std::string>& roots,

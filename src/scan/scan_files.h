@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "languages/languages.h"
-#include "manifest/manifest.h"
-#include "scan/scan_result.h"
+#include "manifest/vocabulary.h"
 
 namespace quorvane {
+
+struct ScanResult;
 
 // Lists, reads and scans the repository's files under the scan roots. Never
 // fails: unreadable files and walk errors become `unreadable` records.
@@ -34,9 +35,5 @@ std::string normalize_root(std::string_view scan_root);
 
 // Whether a listed path lies strictly below a normalized root.
 bool path_under_root(std::string_view listed_path, std::string_view normalized_root);
-
-// Where a scanned file is read again: the root joined with its name on disk.
-std::filesystem::path file_on_disk(const std::filesystem::path& root, const std::string& path,
-                                   const RawNames& raw_names);
 
 }  // namespace quorvane

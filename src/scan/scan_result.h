@@ -2,8 +2,9 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "scan/raw_names.h"
 
 namespace quorvane {
 
@@ -23,10 +24,6 @@ struct UnreadableFile {
   std::string path;
   std::string message;
 };
-
-// The names on disk of the read files whose relative path differs from them
-// (a name that is not valid UTF-8 is shown with U+FFFD): path -> raw bytes.
-using RawNames = std::unordered_map<std::string, std::string>;
 
 struct ScanResult {
   std::vector<TagHit> tags;

@@ -12,6 +12,7 @@
 #include "platform/hash_combine.h"
 #include "platform/unicode.h"
 #include "scan/scan_comments.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "languages/languages.h"
-#include "manifest/manifest.h"
-#include "scan/scan_result.h"
+#include "manifest/vocabulary.h"
 
 namespace quorvane {
+
+struct ScanResult;
 
 struct TagParts {
   std::string stage;

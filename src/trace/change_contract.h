@@ -52,7 +52,6 @@ struct ChangeContract {
   std::vector<Finding> findings;
 };
 
-using IdSet = std::set<std::string, std::less<>>;
 using PathSet = std::set<std::string, std::less<>>;
 // Stage name to its 0-based position in the report's stage order.
 using StagePositions = std::map<std::string, std::size_t, std::less<>>;
@@ -61,20 +60,29 @@ Result<ChangeContract> compile_change_contract(const TraceReport& report,
                                                const std::vector<std::string>& ids);
 
 StagePositions stage_positions(const std::vector<std::string>& stage_order);
+// One per required stage of each target, the stages of a target in stage order.
 std::vector<Obligation> contract_obligations(const std::vector<RequirementReport>& targets,
                                              const StagePositions& positions);
+// Every file that holds evidence of a target.
 PathSet target_files(const std::vector<RequirementReport>& targets);
+// The other requirements with evidence in `files`, in report order.
 std::vector<RelatedRequirement> related_requirements(const TraceReport& report,
                                                      const IdSet& target_ids,
                                                      const PathSet& files);
+// One entry per file of `files`, with every tag the report holds in it.
 std::vector<ContextFile> context_files(const TraceReport& report, const PathSet& files,
                                        const StagePositions& positions);
+// Parse, scan and undeclared-id findings, and the missing stages of the
+// targets, in contract order.
 std::vector<Finding> contract_findings(const TraceReport& report, const IdSet& target_ids);
 
+// By line, requirement id, then stage position.
 bool compare_context_tags(const ContextTag& a, const ContextTag& b,
                           const StagePositions& positions);
+// By code, path, line, requirement id, then stage.
 bool compare_contract_findings(const Finding& a, const Finding& b);
 
+// The obligations not yet satisfied.
 std::size_t unsatisfied_count(const ChangeContract& contract);
 
 }  // namespace quorvane

@@ -4,7 +4,7 @@
 #include "index/item_parser.h"
 #include "languages/grammars.h"
 #include "platform/read_file.h"
-#include "scan/scan_files.h"
+#include "scan/raw_names.h"
 
 namespace quorvane {
 namespace {
@@ -17,10 +17,10 @@ void resolve_file(ContextFile& file, const std::filesystem::path& root, const Ra
   if (!grammar) return;
   if (reader.read(file_on_disk(root, file.path, raw_names)) != ReadOutcome::Read) return;
   // A tree with syntax errors still names items well enough to serve here.
-  auto symbols = parser.parse(reader.text(), rules_for(*grammar));
-  if (!symbols) return;
+  auto file_items = parser.parse(reader.text(), rules_for(*grammar));
+  if (!file_items) return;
   file.resolution = kSyntactic;
-  const ItemLookup scoped_items(*symbols, ItemScope::ScopedOnly);
+  const ItemLookup scoped_items(*file_items, ItemScope::ScopedOnly);
   for (auto& tag : file.tags) tag.enclosing_symbol = enclosing_symbol(scoped_items, tag.line);
 }
 
@@ -36,11 +36,11 @@ std::optional<std::string> enclosing_symbol(const ItemLookup& scoped_items, unsi
     chosen = following;
   }
   if (!chosen) return std::nullopt;
-  return item_name(scoped_items.symbols(), *chosen);
+  return item_name(scoped_items.file_items(), *chosen);
 }
 
-std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line) {
-  return enclosing_symbol(ItemLookup(symbols, ItemScope::ScopedOnly), line);
+std::optional<std::string> enclosing_symbol(const FileSymbols& file_items, unsigned line) {
+  return enclosing_symbol(ItemLookup(file_items, ItemScope::ScopedOnly), line);
 }
 
 void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,

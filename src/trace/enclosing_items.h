@@ -19,6 +19,6 @@ void resolve_context_files(ChangeContract& contract, const std::filesystem::path
 // Only scoped items can enclose a line. The first form takes a lookup built
 // with ItemScope::ScopedOnly, once for all the lines of a file.
 std::optional<std::string> enclosing_symbol(const ItemLookup& scoped_items, unsigned line);
-std::optional<std::string> enclosing_symbol(const FileSymbols& symbols, unsigned line);
+std::optional<std::string> enclosing_symbol(const FileSymbols& file_items, unsigned line);
 
 }  // namespace quorvane

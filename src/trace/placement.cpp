@@ -6,11 +6,14 @@
 
 #include "index/item_lookup.h"
 #include "languages/grammars.h"
+#include "manifest/manifest.h"
 #include "platform/overloaded.h"
 #include "platform/read_file.h"
+#include "platform/text_lines.h"
 #include "platform/unicode.h"
 #include "scan/scan_comments.h"
-#include "scan/scan_files.h"
+#include "scan/raw_names.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {
@@ -133,23 +136,23 @@ std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string
                                                  std::string_view text) {
   const auto grammar = grammar_for_path(path);
   if (!grammar) return std::nullopt;
-  auto symbols = parser.parse(text, rules_for(*grammar));
-  if (!symbols || symbols->has_error) return std::nullopt;
-  return symbols;
+  auto file_items = parser.parse(text, rules_for(*grammar));
+  if (!file_items || file_items->has_error) return std::nullopt;
+  return file_items;
 }
 
 std::optional<AttachedItem> attach_item(const ItemLookup& items, unsigned line) {
   const Item* chosen = attached(items, line);
   if (!chosen) return std::nullopt;
-  return AttachedItem{item_name(items.symbols(), *chosen), chosen->start_line, chosen->category};
+  return AttachedItem{item_name(items.file_items(), *chosen), chosen->start_line, chosen->category};
 }
 
-std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line) {
-  return attach_item(ItemLookup(symbols, ItemScope::Any), line);
+std::optional<AttachedItem> attach_item(const FileSymbols& file_items, unsigned line) {
+  return attach_item(ItemLookup(file_items, ItemScope::Any), line);
 }
 
-bool in_comment_header(const FileSymbols& symbols, unsigned line) {
-  return !symbols.first_code_line || line < *symbols.first_code_line;
+bool in_comment_header(const FileSymbols& file_items, unsigned line) {
+  return !file_items.first_code_line || line < *file_items.first_code_line;
 }
 
 std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const TagHit& tag,
@@ -159,17 +162,17 @@ std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const Ta
   // in proportion to its depth, for every tag of deeply nested code.
   const Item* item = attached(items, tag.line);
   if (!item) {
-    if (!in_comment_header(items.symbols(), tag.line)) return NotAttached{};
+    if (!in_comment_header(items.file_items(), tag.line)) return NotAttached{};
     if (kind == StageKind::Doc || accept_banner) return std::nullopt;
     return BannerOnly{};
   }
   if (category_fits_stage(kind, item->category)) return std::nullopt;
-  return WrongKind{item_name(items.symbols(), *item), item->start_line, item->category};
+  return WrongKind{item_name(items.file_items(), *item), item->start_line, item->category};
 }
 
-std::optional<PlacementProblem> check_code_tag(const FileSymbols& symbols, const TagHit& tag,
+std::optional<PlacementProblem> check_code_tag(const FileSymbols& file_items, const TagHit& tag,
                                                bool accept_banner) {
-  return check_code_tag(ItemLookup(symbols, ItemScope::Any), tag, accept_banner);
+  return check_code_tag(ItemLookup(file_items, ItemScope::Any), tag, accept_banner);
 }
 
 bool is_markdown_path(std::string_view path, const Manifest& manifest) {
@@ -235,12 +238,12 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
       const auto prose = markdown_prose_lines(text);
       for (const TagHit* tag : tags) problems.push_back(check_markdown_tag(prose, *tag));
     } else {
-      const auto symbols = symbols_for_placement(parser, path, text);
-      if (!symbols) {
+      const auto file_items = symbols_for_placement(parser, path, text);
+      if (!file_items) {
         ++outcome.not_judged;
         continue;
       }
-      const ItemLookup items(*symbols, ItemScope::Any);
+      const ItemLookup items(*file_items, ItemScope::Any);
       for (const TagHit* tag : tags) problems.push_back(check_code_tag(items, *tag, accept_banner));
     }
     for (std::size_t i = 0; i < tags.size(); ++i) {

@@ -11,11 +11,13 @@
 
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
-#include "manifest/manifest.h"
-#include "scan/scan_result.h"
 #include "trace/trace.h"
 
 namespace quorvane {
+
+struct Manifest;
+struct ScanResult;
+struct TagHit;
 
 // The placement class of a stage name.
 enum class StageKind : std::uint8_t { Doc, Impl, Test };
@@ -67,22 +69,33 @@ std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string
 // The overloads over a FileSymbols order its items anew at each call; a file
 // with many tags builds one ItemLookup and asks it for every tag.
 std::optional<AttachedItem> attach_item(const ItemLookup& items, unsigned line);
-std::optional<AttachedItem> attach_item(const FileSymbols& symbols, unsigned line);
-bool in_comment_header(const FileSymbols& symbols, unsigned line);
+std::optional<AttachedItem> attach_item(const FileSymbols& file_items, unsigned line);
+// Whether the line comes before the file's first line of code.
+bool in_comment_header(const FileSymbols& file_items, unsigned line);
+// What is wrong with a tag in a code file, or none when it sits on an item its
+// stage fits; `accept_banner` lets a tag of any stage stand in the comment header.
 std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const TagHit& tag,
                                                bool accept_banner);
-std::optional<PlacementProblem> check_code_tag(const FileSymbols& symbols, const TagHit& tag,
+std::optional<PlacementProblem> check_code_tag(const FileSymbols& file_items, const TagHit& tag,
                                                bool accept_banner);
 
+// By its extension: .md, .markdown, or a custom one of the Markdown family.
 bool is_markdown_path(std::string_view path, const Manifest& manifest);
+// The numbers of the lines that hold more than is_non_prose_line allows.
 std::vector<unsigned> markdown_prose_lines(std::string_view text);
+// Nothing but bracketed text, comment markers and white space.
 bool is_non_prose_line(std::string_view line);
+// A Markdown file holds only doc evidence, and only when it has some prose.
 std::optional<PlacementProblem> check_markdown_tag(const std::vector<unsigned>& prose_lines,
                                                    const TagHit& tag);
 
+// impl is Impl, unit and int are Test, every other stage is Doc.
 StageKind stage_kind(std::string_view stage);
+// What a finding says evidence of the kind must be.
 std::string_view expected_item_text(StageKind kind);
+// Every category fits, but a value declaration holds no test.
 bool category_fits_stage(StageKind kind, ItemCategory category);
+// The message of the misplaced_tag finding made of the problem.
 std::string placement_message(const PlacementProblem& problem, std::string_view stage,
                               StageKind kind);
 

@@ -8,8 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "manifest/manifest.h"
 #include "platform/hash_combine.h"
 #include "platform/record_sort.h"
+#include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {

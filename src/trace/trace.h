@@ -1,4 +1,5 @@
-// Trace evaluation: requirement coverage and sorted findings.
+// The trace report (the evidence and coverage of each requirement by stage,
+// and the sorted findings) and its evaluation from the manifest and the scan.
 #pragma once
 
 #include <compare>
@@ -9,10 +10,14 @@
 #include <variant>
 #include <vector>
 
-#include "manifest/manifest.h"
-#include "scan/scan_result.h"
+#include "manifest/vocabulary.h"
+#include "scan/raw_names.h"
 
 namespace quorvane {
+
+struct Manifest;
+struct Requirement;
+struct ScanResult;
 
 struct FileEvidence {
   std::string path;
@@ -91,6 +96,7 @@ RequirementReport evaluate_requirement(const Requirement& requirement,
                                        const std::vector<std::string>& stage_order,
                                        std::vector<Finding>& findings);
 
+// The message of a missing_stage finding.
 std::string missing_stage_message(std::string_view stage);
 
 // Every file position before every sign-off; files by path then line, sign-offs by url.
@@ -103,6 +109,7 @@ void sort_findings(std::vector<Finding>& findings);
 // Appends and re-sorts; an empty list leaves the report untouched.
 void merge_findings(TraceReport& report, std::vector<Finding> findings);
 
+// Every required stage of the row is complete.
 bool is_complete(const RequirementReport& row);
 TraceSummary summarize_trace(const TraceReport& report);
 
