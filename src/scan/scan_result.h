@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/raw_names.h"
+#include "platform/raw_names.h"
 
 namespace quorvane {
 

@@ -4,7 +4,7 @@
 #include "index/item_parser.h"
 #include "languages/grammars.h"
 #include "platform/read_file.h"
-#include "scan/raw_names.h"
+#include "platform/raw_names.h"
 
 namespace quorvane {
 namespace {

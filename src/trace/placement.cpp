@@ -12,7 +12,7 @@
 #include "platform/text_lines.h"
 #include "platform/unicode.h"
 #include "scan/scan_comments.h"
-#include "scan/raw_names.h"
+#include "platform/raw_names.h"
 #include "scan/scan_result.h"
 
 namespace quorvane {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "manifest/vocabulary.h"
-#include "scan/raw_names.h"
+#include "platform/raw_names.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "scan/raw_names.h"
+#include "platform/raw_names.h"
 
 namespace quorvane {
 

@@ -1,4 +1,5 @@
-// The names on disk of scanned files, and where such a file is read again.
+// The names on disk of listed files whose shown path differs from them, and
+// where such a file is read again.
 #pragma once
 
 #include <filesystem>
