@@ -32,8 +32,4 @@ std::vector<Finding> check_duplicate_titles(const std::vector<Requirement>& requ
 
 std::string render_quality_prompt(const Manifest& manifest);
 
-// Full Unicode upper-casing (root locale), so that one character may become
-// several, as the ligature U+FB01 becomes "FI".
-std::string to_upper_full(std::string_view text);
-
 }  // namespace quorvane

@@ -15,8 +15,6 @@ namespace quorvane {
 // where they are known.
 Result<toml::table> parse_toml(std::string_view text);
 
-// "line L, column C: message", or the message alone where the source has no position.
-std::string with_position(const toml::source_region& source, std::string_view message);
 Error located(const toml::node& node, std::string_view message);
 
 // "invalid type: <what was found>, expected <expected>", at the node's position.

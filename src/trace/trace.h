@@ -99,8 +99,6 @@ RequirementReport evaluate_requirement(const Requirement& requirement,
 // The message of a missing_stage finding.
 std::string missing_stage_message(std::string_view stage);
 
-// Every file position before every sign-off; files by path then line, sign-offs by url.
-bool evidence_less(const Evidence& a, const Evidence& b);
 
 // Order by code, requirement id, path, line, stage; a missing value sorts first.
 std::strong_ordering compare_findings(const Finding& a, const Finding& b);
