@@ -37,9 +37,11 @@ class SourceText {
 std::string_view node_text(const SyntaxNode& node, const SourceText& text);
 // The node's first line, trimmed, cut to 40 characters followed by "…".
 std::string node_label(const SyntaxNode& node, const SourceText& text);
+// The node's first and last lines, 1-based.
 LineSpan node_line_span(const SyntaxNode& node);
 // The first named child of exactly this kind; anonymous tokens are skipped.
 std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind);
+// Adds an item under its name as given, neither qualified nor opening a scope.
 void push_item(FileSymbols& file_items, std::string name, LineSpan lines, ItemCategory category);
 
 class ItemWalk;

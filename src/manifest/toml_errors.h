@@ -15,11 +15,13 @@ namespace quorvane {
 // where they are known.
 Result<toml::table> parse_toml(std::string_view text);
 
+// The message after the node's "line L, column C: ", where the node has one.
 Error located(const toml::node& node, std::string_view message);
 
 // "invalid type: <what was found>, expected <expected>", at the node's position.
 Error invalid_type(const toml::node& node, std::string_view expected);
 
+// The node's string, or an invalid_type error when it holds anything else.
 Result<std::string> read_string(const toml::node& node);
 
 }  // namespace quorvane
