@@ -158,9 +158,20 @@ TEST(CliParse, UsageErrors) {
       {{"change", "compil"}, "unrecognized subcommand 'compil'", "compile",
        "quorvane change <COMMAND>"},
       {{"help", "chek"}, "unrecognized subcommand 'chek'", "check", "quorvane <COMMAND>"},
+      {{""}, "unrecognized subcommand ''", std::nullopt, "quorvane <COMMAND>"},
       {{"--json"}, "unexpected argument '--json' found", std::nullopt, "quorvane <COMMAND>"},
       {{"list", "--jsn"}, "unexpected argument '--jsn' found", "--json", "quorvane list [OPTIONS]"},
       {{"list", "-json"}, "unexpected argument '-json' found", "--json", "quorvane list [OPTIONS]"},
+      // A swap of two neighbours is one edit; a name is suggested when at most a
+      // third of it has to change, dashes left out.
+      {{"list", "--jsno"}, "unexpected argument '--jsno' found", "--json", "quorvane list [OPTIONS]"},
+      {{"list", "--id"}, "unexpected argument '--id' found", "--ids", "quorvane list [OPTIONS]"},
+      {{"list", "-type"}, "unexpected argument '-type' found", "--type", "quorvane list [OPTIONS]"},
+      {{"list", "--mssng"}, "unexpected argument '--mssng' found", "--missing",
+       "quorvane list [OPTIONS]"},
+      {{"list", "--msng"}, "unexpected argument '--msng' found", std::nullopt,
+       "quorvane list [OPTIONS]"},
+      {{"list", "--x"}, "unexpected argument '--x' found", std::nullopt, "quorvane list [OPTIONS]"},
       {{"check", "--fail_on=could"}, "unexpected argument '--fail_on=could' found", "--fail-on",
        "quorvane check [OPTIONS]"},
       {{"check", "--missing", "doc"}, "unexpected argument '--missing' found", std::nullopt,
@@ -309,37 +320,6 @@ TEST(CliConvert, ConversionErrorUsesTopLevelLayout) {
                            "Usage: quorvane <COMMAND>\n\n"
                            "For more information, try 'quorvane --help'.\n",
                            Stream::Err, 2}));
-}
-
-TEST(ArgSuggestions, EditDistanceCountsTranspositionAsOneStep) {
-  struct Row {
-    std::string a, b;
-    std::size_t distance;
-  };
-  for (const Row& row : std::vector<Row>{{"list", "list", 0},
-                                         {"lsit", "list", 1},
-                                         {"", "abc", 3},
-                                         {"kitten", "sitting", 3},
-                                         {"chek", "check", 1},
-                                         {"json", "", 4}}) {
-    EXPECT_EQ(edit_distance(row.a, row.b), row.distance) << row.a << " / " << row.b;
-  }
-}
-
-TEST(ArgSuggestions, OnlyCloseNamesAreSuggested) {
-  const std::vector<std::string> names = {"--missing", "--type", "--ids", "--json", "--help"};
-  struct Row {
-    std::string input;
-    std::optional<std::string> suggestion;
-  };
-  for (const Row& row : std::vector<Row>{{"--jsno", "--json"},
-                                         {"--id", "--ids"},
-                                         {"-type", "--type"},
-                                         {"--x", std::nullopt},
-                                         {"--version", std::nullopt},
-                                         {"--json", std::nullopt}}) {
-    EXPECT_EQ(closest_name(row.input, names), row.suggestion) << row.input;
-  }
 }
 
 }  // namespace

@@ -175,8 +175,8 @@ constexpr std::string_view kPromptReportBack =
     "Wrap your response as { \"findings\": [ ... ] } listing only your concerns; the\n"
     "deterministic findings above don't need to be repeated.\n";
 
-}  // namespace
-
+// Full Unicode upper-casing (root locale), so that one character may become
+// several, as the ligature U+FB01 becomes "FI".
 std::string to_upper_full(std::string_view text) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
@@ -185,6 +185,8 @@ std::string to_upper_full(std::string_view text) {
   unicode.toUTF8String(out);
   return out;
 }
+
+}  // namespace
 
 Finding quality_finding(const Requirement& requirement, std::string_view criterion,
                         std::string message) {

@@ -10,6 +10,8 @@
 
 namespace quorvane {
 
+// Reads the manifest, scans the repository, and traces and placement-checks
+// the evidence: the report every subcommand but lint works from.
 Result<TraceReport> load_context(const std::filesystem::path& root);
 
 }  // namespace quorvane

@@ -15,8 +15,10 @@ namespace quorvane {
 // complete flags stay as the full scan set them.
 void keep_changed_evidence(TraceReport& report, const ChangedLines& changed);
 
+// No deterministic findings: only the prompt listing every tag placement.
 AgentReview review_placements(const TraceReport& report);
 
+// Requirements without a file tag are left out of the prompt.
 std::string render_placement_prompt(std::span<const RequirementReport> rows);
 
 }  // namespace quorvane

@@ -17,6 +17,7 @@ namespace quorvane {
 // document, or the failure message.
 Result<CommandOutput> dispatch(const Cli& cli, const std::filesystem::path& root);
 
+// What `run` calls to produce the document; tests put their own in.
 using Dispatcher = Result<CommandOutput> (*)(const Cli& cli, const std::filesystem::path& root);
 
 // Takes the current directory as the repository root, runs the command and
@@ -27,6 +28,7 @@ Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher = dispa
 // The whole program behind `main`: parse, run, write, and the exit status.
 int run_main(std::span<const std::string> args, std::ostream& out, std::ostream& err,
              Dispatcher dispatcher = dispatch);
+// The same, from main's own arguments, writing to standard output and error.
 int run_main(int argc, char** argv);
 
 }  // namespace quorvane

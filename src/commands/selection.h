@@ -31,12 +31,16 @@ class ValueSet {
   std::unordered_set<std::string_view> values_;
 };
 
+// Each fails on the first value the report does not know: a stage, a
+// requirement type, a group or an id.
 Status validate_missing(const TraceReport& report, const std::vector<std::string>& missing);
 Status validate_types(const TraceReport& report, const std::vector<std::string>& types);
+// Absent when neither groups nor ids are given; otherwise their union.
 Result<Selection> resolve_selection(const TraceReport& report,
                                     const std::vector<std::string>& groups,
                                     const std::vector<std::string>& ids);
 
+// Each passes every row when its values are empty or the selection absent.
 bool matches_missing(const RequirementReport& row, const ValueSet& missing);
 bool matches_type(const RequirementReport& row, const ValueSet& types);
 bool matches_selection(const RequirementReport& row, const Selection& selection);
@@ -48,6 +52,8 @@ IdSet selected_ids(const RowRefs& rows);
 // misplaced tags, and findings of the selected requirements.
 FindingRefs select_findings(const TraceReport& report, const IdSet& ids);
 
+// Absent when there is no selection; else the options as given and the
+// selected ids in byte order.
 std::optional<JsonFilter> build_json_filter(const Selection& selection,
                                             const std::vector<std::string>& groups,
                                             const std::vector<std::string>& ids);

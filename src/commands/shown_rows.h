@@ -18,6 +18,7 @@ struct Shown {
   FindingRefs findings;
 };
 
+// `missing` and `types` are the option values as given, none meaning no filter.
 Shown show_rows(const TraceReport& report, const std::vector<std::string>& missing,
                 const std::vector<std::string>& types, const Selection& selection);
 

@@ -19,7 +19,7 @@ struct CommandOutput {
   int exit_status = 0;
 };
 
-// `loaded` is what load_context gave: the trace report, or the error that
+// `context` is what load_context gave: the trace report, or the error that
 // the step hands back unchanged.
 Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& context);
 Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& context);

@@ -9,6 +9,7 @@
 
 namespace quorvane {
 
+// Which items a lookup considers: all, or only those that open a scope.
 enum class ItemScope : bool { Any, ScopedOnly };
 
 // The items of one file ordered once by start line, so that each line asked

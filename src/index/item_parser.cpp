@@ -28,12 +28,12 @@ unsigned collect_blank_lines(std::string_view text, std::set<unsigned>& blank_li
   return count;
 }
 
-void finish_lines(std::string_view text, FileSymbols& symbols) {
+void finish_lines(std::string_view text, FileSymbols& file_items) {
   // A first line holding only a byte order mark is blank, as the parse sees it.
-  unsigned count = collect_blank_lines(without_byte_order_mark(text), symbols.blank_lines);
+  unsigned count = collect_blank_lines(without_byte_order_mark(text), file_items.blank_lines);
   for (unsigned line = 1; line <= count; ++line) {
-    if (!symbols.blank_lines.contains(line) && !symbols.trivia_lines.contains(line)) {
-      symbols.first_code_line = line;
+    if (!file_items.blank_lines.contains(line) && !file_items.trivia_lines.contains(line)) {
+      file_items.first_code_line = line;
       return;
     }
   }
@@ -79,32 +79,32 @@ std::optional<FileSymbols> ItemParser::State::parse_with_tree_sitter(std::string
       parser.get(), nullptr, text.data(), static_cast<std::uint32_t>(text.size())));
   if (!tree) return std::nullopt;
 
-  FileSymbols symbols;
-  symbols.has_error = ts_node_has_error(ts_tree_root_node(tree.get()));
+  FileSymbols file_items;
+  file_items.has_error = ts_node_has_error(ts_tree_root_node(tree.get()));
   {
     const KindIndex& kinds = kinds_for(language, grammar);
     // Leaves no rule names cannot hold an item: the walk passes them over.
     SyntaxPreorder preorder(*tree, kinds.leaf_filter());
-    ItemWalk walk(text, language, kinds, symbols);
+    ItemWalk walk(text, language, kinds, file_items);
     walk.collect_items(preorder);
   }
-  finish_lines(text, symbols);
-  return symbols;
+  finish_lines(text, file_items);
+  return file_items;
 }
 
 // CMake has no installable grammar; the project's own reader gives the tree.
 FileSymbols ItemParser::State::parse_with_cmake_reader(std::string_view text,
                                                           const LanguageRules& language) {
   CMakeTree tree = parse_cmake(text);
-  FileSymbols symbols;
-  symbols.has_error = tree.root().has_error;
+  FileSymbols file_items;
+  file_items.has_error = tree.root().has_error;
   {
     SyntaxPreorder preorder(tree);
-    ItemWalk walk(text, language, kinds_for(language, nullptr), symbols);
+    ItemWalk walk(text, language, kinds_for(language, nullptr), file_items);
     walk.collect_items(preorder);
   }
-  finish_lines(text, symbols);
-  return symbols;
+  finish_lines(text, file_items);
+  return file_items;
 }
 
 ItemParser::ItemParser() : state_(std::make_unique<State>()) {}

@@ -74,8 +74,8 @@ std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::strin
   return std::nullopt;
 }
 
-void push_item(FileSymbols& symbols, std::string name, LineSpan lines, ItemCategory category) {
-  symbols.items.push_back(Item{std::move(name), lines.start, lines.end, false, category});
+void push_item(FileSymbols& file_items, std::string name, LineSpan lines, ItemCategory category) {
+  file_items.items.push_back(Item{std::move(name), lines.start, lines.end, false, category});
 }
 
 KindIndex::KindIndex(const LanguageRules& rules, const TSLanguage* grammar) : rules_(rules) {
@@ -198,7 +198,7 @@ void ItemWalk::apply(const ItemRule& rule, std::string name) {
   LineSpan lines = node_line_span(*ancestor(lines_level(rule)));
   switch (rule.action) {
     case RuleAction::Item:
-      push_item(symbols_, std::move(name), lines, rule.category);
+      push_item(file_items_, std::move(name), lines, rule.category);
       return;
     case RuleAction::ScopedItem:
       push_scoped_item(std::move(name), lines, rule.category);
@@ -220,9 +220,9 @@ void ItemWalk::push_scoped_item(std::string name, LineSpan lines, ItemCategory c
 }
 
 void ItemWalk::add_scope_item(Item item, std::string scope) {
-  symbols_.items.push_back(std::move(item));
-  symbols_.scopes.push_back(ScopeName{std::move(scope), innermost_scope()});
-  scopes_.push_back(static_cast<std::uint32_t>(symbols_.scopes.size() - 1));
+  file_items_.items.push_back(std::move(item));
+  file_items_.scopes.push_back(ScopeName{std::move(scope), innermost_scope()});
+  scopes_.push_back(static_cast<std::uint32_t>(file_items_.scopes.size() - 1));
   frames_.back().pushed_scope = true;
 }
 
@@ -236,7 +236,7 @@ void ItemWalk::mark_trivia(const SyntaxNode& node) {
   std::uint64_t from = lines.start;
   if (lines.start >= trivia_latest_start_) from = std::max(from, trivia_furthest_end_ + 1);
   for (std::uint64_t line = from; line <= lines.end; ++line) {
-    symbols_.trivia_lines.insert(static_cast<unsigned>(line));
+    file_items_.trivia_lines.insert(static_cast<unsigned>(line));
   }
   trivia_latest_start_ = std::max(trivia_latest_start_, lines.start);
   trivia_furthest_end_ = std::max(trivia_furthest_end_, std::uint64_t{lines.end});

@@ -37,10 +37,12 @@ class SourceText {
 std::string_view node_text(const SyntaxNode& node, const SourceText& text);
 // The node's first line, trimmed, cut to 40 characters followed by "…".
 std::string node_label(const SyntaxNode& node, const SourceText& text);
+// The node's first and last lines, 1-based.
 LineSpan node_line_span(const SyntaxNode& node);
 // The first named child of exactly this kind; anonymous tokens are skipped.
 std::optional<SyntaxNode> first_child_of_kind(const SyntaxNode& node, std::string_view kind);
-void push_item(FileSymbols& symbols, std::string name, LineSpan lines, ItemCategory category);
+// Adds an item under its name as given, neither qualified nor opening a scope.
+void push_item(FileSymbols& file_items, std::string name, LineSpan lines, ItemCategory category);
 
 class ItemWalk;
 
@@ -125,9 +127,9 @@ class ItemWalk {
  public:
   // `kinds` must index `rules`.
   ItemWalk(std::string_view text, const LanguageRules& rules, const KindIndex& kinds,
-           FileSymbols& symbols)
-      : text_(text), rules_(rules), kinds_(kinds), symbols_(symbols) {
-    symbols_.separator = rules.separator;
+           FileSymbols& file_items)
+      : text_(text), rules_(rules), kinds_(kinds), file_items_(file_items) {
+    file_items_.separator = rules.separator;
   }
 
   // Visits every node of the tree, in pre-order.
@@ -170,7 +172,7 @@ class ItemWalk {
   SourceText text_;
   const LanguageRules& rules_;
   const KindIndex& kinds_;
-  FileSymbols& symbols_;
+  FileSymbols& file_items_;
   std::vector<Frame> frames_;
   std::size_t open_compound_statements_ = 0;  // frames of that kind, the current one included
   std::vector<std::uint32_t> scopes_;  // FileSymbols::scopes entries, innermost last

@@ -18,6 +18,7 @@ enum class ItemCategory : std::uint8_t {
   Statement,
 };
 
+// The category as messages word it: "function", "type, module, or block", ...
 std::string_view category_name(ItemCategory category);
 
 inline constexpr std::uint32_t kNoScope = UINT32_MAX;

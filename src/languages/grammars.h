@@ -19,6 +19,7 @@ std::optional<GrammarLanguage> grammar_for_path(std::string_view path);
 const LanguageRules& rules_for(GrammarLanguage language);
 // None for CMake, which the project's own reader parses.
 const TSLanguage* tree_sitter_language(GrammarLanguage language);
+// Parses with a fresh ItemParser; none as ItemParser::parse gives none.
 std::optional<FileSymbols> parse_symbols(std::string_view text, GrammarLanguage language);
 
 }  // namespace quorvane

@@ -46,10 +46,12 @@ struct PlacementPolicy {
   ModuleBanner module_banner = ModuleBanner::Reject;
 };
 
+// Enforced, module banners rejected: the policy when the manifest has none.
 PlacementPolicy default_placement_policy();
 
 enum class GitStrategy : std::uint8_t { Auto = 0, Off = 1 };
 
+// The built-in stages and the manifest's own.
 StageSet known_stage_set(const std::vector<StageDef>& custom_stages);
 
 struct Manifest {
@@ -65,6 +67,7 @@ struct Manifest {
   PlacementPolicy placement;
 
   StageSet known_stages() const;
+  // The built-in stages in their order, then the custom ones by name.
   std::vector<std::string> stage_order() const;
 };
 

@@ -1,6 +1,7 @@
 #include "manifest/requirement_titles.h"
 
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -8,6 +9,17 @@
 
 namespace quorvane {
 namespace {
+
+// The minimal reading of a manifest: only the id and title of each
+// `requirements` entry.
+struct Req {
+  std::string id;
+  std::optional<std::string> title;
+};
+
+struct Raw {
+  std::vector<Req> requirements;
+};
 
 Result<Req> read_req(const toml::node& entry) {
   Req req;
@@ -40,8 +52,6 @@ Result<Req> read_req(const toml::node& entry) {
   return invalid_type(entry, "struct Req");
 }
 
-}  // namespace
-
 Result<Raw> parse_raw(std::string_view manifest_text) {
   Result<toml::table> document = parse_toml(manifest_text);
   if (!document) return std::move(document).take_error();
@@ -57,6 +67,8 @@ Result<Raw> parse_raw(std::string_view manifest_text) {
   }
   return raw;
 }
+
+}  // namespace
 
 Result<TitleMap> parse_requirement_titles(std::string_view manifest_text) {
   auto raw = parse_raw(manifest_text);

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/result.h"
 
@@ -14,18 +13,6 @@ namespace quorvane {
 
 using TitleMap = std::unordered_map<std::string, std::optional<std::string>>;
 
-// The minimal reading of a manifest: only the id and title of each
-// `requirements` entry.
-struct Req {
-  std::string id;
-  std::optional<std::string> title;
-};
-
-struct Raw {
-  std::vector<Req> requirements;
-};
-
-Result<Raw> parse_raw(std::string_view manifest_text);
 // Id -> title; of two entries with one id the later wins.
 Result<TitleMap> parse_requirement_titles(std::string_view manifest_text);
 

@@ -60,6 +60,12 @@ std::string describe(const toml::node& node) {
   return "map";
 }
 
+// "line L, column C: message", or the message alone where the source has no position.
+std::string with_position(const toml::source_region& source, std::string_view message) {
+  if (source.begin.line == 0) return std::string(message);
+  return fmt::format("line {}, column {}: {}", source.begin.line, source.begin.column, message);
+}
+
 }  // namespace
 
 Result<toml::table> parse_toml(std::string_view text) {
@@ -76,11 +82,6 @@ Result<toml::table> parse_toml(std::string_view text) {
   if (!parsed) return Error{with_position(parsed.error().source(), parsed.error().description())};
   return std::move(parsed).table();
 #endif
-}
-
-std::string with_position(const toml::source_region& source, std::string_view message) {
-  if (source.begin.line == 0) return std::string(message);
-  return fmt::format("line {}, column {}: {}", source.begin.line, source.begin.column, message);
 }
 
 Error located(const toml::node& node, std::string_view message) {

@@ -15,13 +15,13 @@ namespace quorvane {
 // where they are known.
 Result<toml::table> parse_toml(std::string_view text);
 
-// "line L, column C: message", or the message alone where the source has no position.
-std::string with_position(const toml::source_region& source, std::string_view message);
+// The message after the node's "line L, column C: ", where the node has one.
 Error located(const toml::node& node, std::string_view message);
 
 // "invalid type: <what was found>, expected <expected>", at the node's position.
 Error invalid_type(const toml::node& node, std::string_view expected);
 
+// The node's string, or an invalid_type error when it holds anything else.
 Result<std::string> read_string(const toml::node& node);
 
 }  // namespace quorvane

@@ -142,6 +142,48 @@ std::vector<std::string> option_names(const CommandSpec& cmd) {
   return names;
 }
 
+// Edit distance with adjacent transpositions counted as one edit, so "lsit"
+// is one step from "list".
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  // Optimal string alignment: three rolling rows of the usual table.
+  std::vector<std::size_t> before(b.size() + 1), prev(b.size() + 1), cur(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        cur[j] = std::min(cur[j], before[j - 2] + 1);
+      }
+    }
+    before.swap(prev);
+    prev.swap(cur);
+  }
+  return prev[b.size()];
+}
+
+// The first candidate close enough to `input` to be worth suggesting.
+std::optional<std::string> closest_name(std::string_view input,
+                                        std::span<const std::string> candidates) {
+  // Dashes are left out of the comparison so "-json" still finds "--json";
+  // a name is close when at most a third of it has to change.
+  std::string_view bare = strip_dashes(input);
+  std::optional<std::string> best;
+  std::size_t best_distance = 0;
+  for (const std::string& candidate : candidates) {
+    if (candidate == input) continue;
+    std::string_view other = strip_dashes(candidate);
+    std::size_t distance = edit_distance(bare, other);
+    if (distance * 3 > std::max(bare.size(), other.size())) continue;
+    if (!best || distance < best_distance) {
+      best = candidate;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 ArgExit unexpected_argument(const Place& place, std::string_view arg) {
   std::string_view name = arg.substr(0, arg.find('='));
   return usage_error(place, fmt::format("unexpected argument '{}' found", arg),
@@ -345,45 +387,6 @@ std::string program_name(const CommandSpec& root, std::span<const std::string> a
 ArgExit top_level_usage_error(const CommandSpec& root, std::string_view program,
                               std::string_view message) {
   return usage_error(Place{&root, std::string(program)}, message);
-}
-
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  // Optimal string alignment: three rolling rows of the usual table.
-  std::vector<std::size_t> before(b.size() + 1), prev(b.size() + 1), cur(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) prev[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        cur[j] = std::min(cur[j], before[j - 2] + 1);
-      }
-    }
-    before.swap(prev);
-    prev.swap(cur);
-  }
-  return prev[b.size()];
-}
-
-std::optional<std::string> closest_name(std::string_view input,
-                                        std::span<const std::string> candidates) {
-  // Dashes are left out of the comparison so "-json" still finds "--json";
-  // a name is close when at most a third of it has to change.
-  std::string_view bare = strip_dashes(input);
-  std::optional<std::string> best;
-  std::size_t best_distance = 0;
-  for (const std::string& candidate : candidates) {
-    if (candidate == input) continue;
-    std::string_view other = strip_dashes(candidate);
-    std::size_t distance = edit_distance(bare, other);
-    if (distance * 3 > std::max(bare.size(), other.size())) continue;
-    if (!best || distance < best_distance) {
-      best = candidate;
-      best_distance = distance;
-    }
-  }
-  return best;
 }
 
 }  // namespace quorvane

@@ -2,7 +2,6 @@
 // arguments from which matching, help, usage lines and suggestions derive.
 #pragma once
 
-#include <cstddef>
 #include <map>
 #include <optional>
 #include <span>
@@ -69,13 +68,5 @@ std::string program_name(const CommandSpec& root, std::span<const std::string> a
 // A usage error laid out against the top-level command.
 ArgExit top_level_usage_error(const CommandSpec& root, std::string_view program,
                               std::string_view message);
-
-// Edit distance with adjacent transpositions counted as one edit, so "lsit"
-// is one step from "list".
-std::size_t edit_distance(std::string_view a, std::string_view b);
-
-// The first candidate close enough to `input` to be worth suggesting.
-std::optional<std::string> closest_name(std::string_view input,
-                                        std::span<const std::string> candidates);
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/process.h"
 #include "platform/unicode.h"
 
 namespace quorvane {
@@ -19,6 +20,17 @@ struct GitOutput {
   std::string out;
   std::string err;
 };
+
+// Runs git from the repository root (-C) with `arguments` after git's own
+// options, and waits for it. Configuration that would make git start another
+// program (a file-system monitor hook) is switched off on the command line,
+// which outranks every configuration file and GIT_CONFIG_PARAMETERS.
+Result<ProcessOutput> run_git(const std::filesystem::path& root,
+                              const std::vector<std::string>& arguments) {
+  std::vector<std::string> full = {"-C", root.string(), "-c", "core.fsmonitor=false"};
+  full.insert(full.end(), arguments.begin(), arguments.end());
+  return run_process("git", full);
+}
 
 // git's output is read as UTF-8 with bad sequences replaced.
 Result<GitOutput> run_git_text(const std::filesystem::path& root,
@@ -37,13 +49,6 @@ Result<GitOutput> run_git_text(const std::filesystem::path& root,
 }
 
 }  // namespace
-
-Result<ProcessOutput> run_git(const std::filesystem::path& root,
-                              const std::vector<std::string>& arguments) {
-  std::vector<std::string> full = {"-C", root.string(), "-c", "core.fsmonitor=false"};
-  full.insert(full.end(), arguments.begin(), arguments.end());
-  return run_process("git", full);
-}
 
 std::string git_message(std::string_view standard_error) {
   const std::size_t usage =

@@ -68,6 +68,8 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
 void append_utf8(std::string& out, char32_t c) {
   char buffer[U8_MAX_LENGTH];
   std::int32_t n = 0;
@@ -80,6 +82,8 @@ void append_utf8(std::string& out, char32_t c) {
   }
   out.append(buffer, static_cast<std::size_t>(n));
 }
+
+}  // namespace
 
 std::string to_valid_utf8(std::string_view text) {
   if (is_valid_utf8(text)) return std::string(text);

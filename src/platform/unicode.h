@@ -19,8 +19,6 @@ bool is_valid_utf8(std::string_view text);
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);
 
-void append_utf8(std::string& out, char32_t c);
-
 // Unicode's control characters (category Cc): C0 with NUL, DEL, and C1.
 constexpr bool is_control_char(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 

@@ -11,10 +11,13 @@
 
 namespace quorvane {
 
+// The findings under `title`, then the prompt; `queued` counts the items
+// handed to the agent, named by `noun` ("requirement", "tag placement").
 std::string render_agent_text(std::string_view title, const std::vector<Finding>& findings,
                               std::size_t queued, std::string_view noun,
                               std::string_view prompt, const DeferredMessage& deferred = {});
 
+// render_agent_text titled "Requirement quality", counting requirements.
 std::string render_lint_text(const std::vector<Finding>& findings, std::size_t queued,
                              std::string_view prompt, const DeferredMessage& deferred = {});
 

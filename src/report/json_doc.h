@@ -22,6 +22,7 @@ struct JsonFilter {
 std::string render_trace_json(const TraceReport& report, const RowRefs& rows,
                               const FindingRefs& findings,
                               const std::optional<JsonFilter>& filter);
+// render_trace_json without a filter.
 std::string render_requirements_json(const TraceReport& report, const RowRefs& rows,
                                      const FindingRefs& findings);
 // Carries every finding of the report, not just those of the rows.

@@ -63,6 +63,27 @@ std::vector<std::string_view> components(std::string_view path) {
   return parts;
 }
 
+// `relative_path` before invalid UTF-8 is replaced: the bytes on disk.
+std::string raw_relative_path(const fs::path& root, const fs::path& path) {
+  const auto root_parts = components(root.native());
+  const auto path_parts = components(path.native());
+  std::size_t start = 0;
+  if (path_parts.size() >= root_parts.size() &&
+      std::equal(root_parts.begin(), root_parts.end(), path_parts.begin())) {
+    start = root_parts.size();
+  }
+  std::string joined;
+  for (std::size_t i = start; i < path_parts.size(); ++i) {
+    if (path_parts[i] == "/") {
+      joined += '/';
+      continue;
+    }
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += path_parts[i];
+  }
+  return joined;
+}
+
 // Where a path below the root can be opened from: relative to the root's
 // descriptor when it has one, else the path as it stands.
 FileRef file_below_root(const ScanContext& context, const std::string& path) {
@@ -147,26 +168,6 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
 
 std::string relative_path(const fs::path& root, const fs::path& path) {
   return to_valid_utf8(raw_relative_path(root, path));
-}
-
-std::string raw_relative_path(const fs::path& root, const fs::path& path) {
-  const auto root_parts = components(root.native());
-  const auto path_parts = components(path.native());
-  std::size_t start = 0;
-  if (path_parts.size() >= root_parts.size() &&
-      std::equal(root_parts.begin(), root_parts.end(), path_parts.begin())) {
-    start = root_parts.size();
-  }
-  std::string joined;
-  for (std::size_t i = start; i < path_parts.size(); ++i) {
-    if (path_parts[i] == "/") {
-      joined += '/';
-      continue;
-    }
-    if (!joined.empty() && joined.back() != '/') joined += '/';
-    joined += path_parts[i];
-  }
-  return joined;
 }
 
 std::string normalize_root(std::string_view scan_root) {

@@ -27,9 +27,6 @@ ScanResult scan_repository(const std::filesystem::path& root,
 // kept, and invalid UTF-8 becomes U+FFFD. The root itself gives "".
 std::string relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
 
-// `relative_path` before invalid UTF-8 is replaced: the bytes on disk.
-std::string raw_relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
-
 // Only the name components of a scan root, joined with "/" ("." gives "").
 std::string normalize_root(std::string_view scan_root);
 

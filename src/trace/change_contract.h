@@ -56,6 +56,7 @@ using PathSet = std::set<std::string, std::less<>>;
 // Stage name to its 0-based position in the report's stage order.
 using StagePositions = std::map<std::string, std::size_t, std::less<>>;
 
+// Fails on the first id the report does not declare.
 Result<ChangeContract> compile_change_contract(const TraceReport& report,
                                                const std::vector<std::string>& ids);
 

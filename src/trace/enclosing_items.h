@@ -16,7 +16,8 @@ namespace quorvane {
 void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
                            const RawNames& raw_names);
 
-// Only scoped items can enclose a line. The first form takes a lookup built
+// The qualified name of the scoped item around the line, or of the one
+// directly after it; none when there is neither. The first form takes a lookup built
 // with ItemScope::ScopedOnly, once for all the lines of a file.
 std::optional<std::string> enclosing_symbol(const ItemLookup& scoped_items, unsigned line);
 std::optional<std::string> enclosing_symbol(const FileSymbols& file_items, unsigned line);

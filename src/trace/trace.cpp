@@ -98,8 +98,7 @@ void add_scan_problems(const ScanResult& scan, std::vector<Finding>& findings) {
   }
 }
 
-}  // namespace
-
+// Every file position before every sign-off; files by path then line, sign-offs by url.
 bool evidence_less(const Evidence& a, const Evidence& b) {
   if (a.index() != b.index()) return a.index() < b.index();
   if (const auto* fa = std::get_if<FileEvidence>(&a)) {
@@ -108,6 +107,8 @@ bool evidence_less(const Evidence& a, const Evidence& b) {
   }
   return std::get<SignoffEvidence>(a).url < std::get<SignoffEvidence>(b).url;
 }
+
+}  // namespace
 
 std::string missing_stage_message(std::string_view stage) {
   static constexpr std::pair<std::string_view, std::string_view> kBuiltinWords[] = {

@@ -88,6 +88,8 @@ struct TraceSummary {
 // Evidence gathered for one requirement, keyed by stage name.
 using StageEvidence = std::map<std::string, std::vector<Evidence>, std::less<>>;
 
+// Rows by id; in each stage the tags by path and line, then the sign-offs by
+// url; findings sorted.
 TraceReport evaluate_trace(const Manifest& manifest, const ScanResult& scan);
 
 // Builds one row and appends its missing_stage findings to `findings`.
@@ -99,11 +101,9 @@ RequirementReport evaluate_requirement(const Requirement& requirement,
 // The message of a missing_stage finding.
 std::string missing_stage_message(std::string_view stage);
 
-// Every file position before every sign-off; files by path then line, sign-offs by url.
-bool evidence_less(const Evidence& a, const Evidence& b);
-
 // Order by code, requirement id, path, line, stage; a missing value sorts first.
 std::strong_ordering compare_findings(const Finding& a, const Finding& b);
+// Stable, by compare_findings.
 void sort_findings(std::vector<Finding>& findings);
 
 // Appends and re-sorts; an empty list leaves the report untouched.
