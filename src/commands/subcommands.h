@@ -19,16 +19,16 @@ struct CommandOutput {
   int exit_status = 0;
 };
 
-// `context` is what load_context gave: the trace report, or the error that
+// `loaded` is what load_context gave: the trace report, or the error that
 // the step hands back unchanged.
-Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& context);
-Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& context);
-// Parses --fail-on before loading the context itself.
+Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& loaded);
+Result<CommandOutput> run_trace(const Trace& args, const Result<TraceReport>& loaded);
+// Parses --fail-on before it loads the trace report itself.
 Result<CommandOutput> run_check(const Check& args, const std::filesystem::path& root);
 Result<CommandOutput> run_lint(const Lint& args, const std::filesystem::path& root);
-Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& context,
+Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& loaded,
                                  const std::filesystem::path& root);
-Result<CommandOutput> run_change_compile(const Compile& args, const Result<TraceReport>& context,
+Result<CommandOutput> run_change_compile(const Compile& args, const Result<TraceReport>& loaded,
                                          const std::filesystem::path& root);
 
 }  // namespace quorvane
