@@ -1,5 +1,6 @@
 #include "index/item_lookup.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -115,7 +116,7 @@ TEST(ItemLookup, AgreesWithTheOnePassChoiceOnEveryLine) {
     for (unsigned i = 0; i < count; ++i) {
       const unsigned start = 1 + below(lines);
       const unsigned end = start + below(lines - start + 2);
-      symbols.items.push_back(item("i" + std::to_string(i), start, end, below(3) != 0));
+      symbols.items.push_back(item(fmt::format("i{}", i), start, end, below(3) != 0));
     }
     for (unsigned line = 1; line <= lines + 1; ++line) {
       const unsigned kind = below(3);

@@ -193,7 +193,7 @@ TEST(SymbolsIndex, DeeplyNestedScopesKeepTheirFullNames) {
   ASSERT_TRUE(symbols);
   ASSERT_EQ(symbols->items.size(), static_cast<std::size_t>(kDepth + 1));
   std::string expected;
-  for (int i = 0; i < kDepth; ++i) expected += "n" + std::to_string(i) + "::";
+  for (int i = 0; i < kDepth; ++i) expected += fmt::format("n{}::", i);
   EXPECT_EQ(item_name(*symbols, symbols->items.back()), expected + "f");
   EXPECT_EQ(item_name(*symbols, symbols->items[1]), "n0::n1");
 }

@@ -80,7 +80,7 @@ TEST(SymbolsYaml, VeryLongFileDoesNotCrash) {
   // The grammar keeps rows in 16 bits; past that the tree is an error, which
   // callers treat as a file they cannot judge.
   std::string source;
-  for (int i = 0; i < 40'000; ++i) source += "k" + std::to_string(i) + ": 1\n";
+  for (int i = 0; i < 40'000; ++i) source += fmt::format("k{}: 1\n", i);
   auto symbols = parse_symbols(source, GrammarLanguage::Yaml);
   ASSERT_TRUE(symbols);
   EXPECT_TRUE(symbols->has_error);
