@@ -151,6 +151,11 @@ TEST(PlacementEndToEnd, ModuleBanner) {
   });
 }
 
+const std::string kMarkdownTxt = "\n[scan.extensions]\n\".txt\" = \"markdown\"\n";
+const std::string kImplInMarkdown =
+    "impl tag is in a Markdown file, which carries no code items; only doc and custom-stage "
+    "evidence lives in prose";
+
 TEST(PlacementEndToEnd, MarkdownNeedsDocStagesAndProse) {
   expect_cases({
       {"int tag in prose",
@@ -170,6 +175,12 @@ TEST(PlacementEndToEnd, MarkdownNeedsDocStagesAndProse) {
       {"one prose line anywhere clears every doc tag",
        repo("docs/login.md", "[doc->REQ-A]\n\n<!-- [doc->REQ-A] -->\n\nSign in.\n"), {"list"},
        listing(kDocOnly, {}), "", 0},
+      {"an extension the manifest reads as Markdown",
+       repo("notes.txt", "[impl->REQ-A]\n", kMarkdownTxt), {"list"},
+       listing(kImplOnly, {misplaced("impl", "notes.txt:1", kImplInMarkdown)}), "", 0},
+      {"a built-in file name outranks that extension, as in the scan",
+       repo("CMakeLists.txt", "# [impl->REQ-A]\nfunction(build)\nendfunction()\n", kMarkdownTxt),
+       {"list"}, listing(kImplOnly, {}), "", 0},
   });
 }
 

@@ -3,8 +3,8 @@
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
 #include "languages/grammars.h"
-#include "platform/read_file.h"
 #include "platform/raw_names.h"
+#include "platform/read_file.h"
 
 namespace quorvane {
 namespace {

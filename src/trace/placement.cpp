@@ -8,11 +8,11 @@
 #include "languages/grammars.h"
 #include "manifest/manifest.h"
 #include "platform/overloaded.h"
+#include "platform/raw_names.h"
 #include "platform/read_file.h"
 #include "platform/text_lines.h"
 #include "platform/unicode.h"
 #include "scan/scan_comments.h"
-#include "platform/raw_names.h"
 #include "scan/scan_result.h"
 
 namespace quorvane {
@@ -175,12 +175,10 @@ std::optional<PlacementProblem> check_code_tag(const FileSymbols& file_items, co
   return check_code_tag(ItemLookup(file_items, ItemScope::Any), tag, accept_banner);
 }
 
+// Read as the scan read it: a built-in file name (CMakeLists.txt) outranks a
+// custom extension.
 bool is_markdown_path(std::string_view path, const Manifest& manifest) {
-  const auto extension = lower_extension(path);
-  if (!extension) return false;
-  if (builtin_language(*extension) == ScanLanguage::Markdown) return true;
-  const auto custom = manifest.extensions.find(*extension);
-  return custom != manifest.extensions.end() && custom->second == ScanLanguage::Markdown;
+  return language_for_path(path, manifest.extensions) == ScanLanguage::Markdown;
 }
 
 bool is_non_prose_line(std::string_view line) {
