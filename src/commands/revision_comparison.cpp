@@ -21,6 +21,14 @@ constexpr std::string_view kHeaderPrefixes[] = {
     "--- ",           "diff --git",       "index ",     "new file mode", "deleted file mode",
     "similarity index", "rename from", "rename to"};
 
+// A hunk header's decimal number; 0 when the text is not one.
+std::uint64_t hunk_number(std::string_view number) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return 0;
+  return value;
+}
+
 std::uint64_t hunk_new_start(std::string_view line) {
   const std::size_t plus = line.find('+');
   std::string_view rest = line.substr(plus + 1);
@@ -28,11 +36,7 @@ std::uint64_t hunk_new_start(std::string_view line) {
   if (word_start == std::string_view::npos) return 0;
   rest = rest.substr(word_start);
   const std::string_view word = rest.substr(0, rest.find_first_of(" \t"));
-  const std::string_view number = word.substr(0, word.find(','));
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return 0;
-  return value;
+  return hunk_number(word.substr(0, word.find(',')));
 }
 
 // The line count of one side of a hunk header ("-4,2" gives 2, "+7" gives 1);
@@ -44,11 +48,7 @@ std::uint64_t hunk_side_count(std::string_view line, char sign) {
   word = word.substr(0, word.find_first_of(" \t"));
   const std::size_t comma = word.find(',');
   if (comma == std::string_view::npos) return 1;
-  const std::string_view number = word.substr(comma + 1);
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return 0;
-  return value;
+  return hunk_number(word.substr(comma + 1));
 }
 
 // The lines a hunk header announces. Inside a hunk every line is content, so
