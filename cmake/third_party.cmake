@@ -63,8 +63,10 @@ target_compile_options(quorvane_ts_runtime PRIVATE -w)
 
 # Our pre-order walk reads the runtime's internal structures, so it sees the
 # runtime's private headers (and, unlike the runtime, keeps its warnings).
+# The patch leaves the headers as they are; the installed ones are there
+# before the build copies anything.
 add_library(quorvane_ts_preorder STATIC ${CMAKE_SOURCE_DIR}/src/index/ts_preorder.c)
-target_include_directories(quorvane_ts_preorder PRIVATE ${QUORVANE_TS_SRC})
+target_include_directories(quorvane_ts_preorder PRIVATE ${QUORVANE_TS_LIB}/src)
 target_link_libraries(quorvane_ts_preorder PUBLIC quorvane_ts_runtime)
 set_target_properties(quorvane_ts_preorder PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 target_compile_options(quorvane_ts_preorder PRIVATE -Wall -Wextra)
