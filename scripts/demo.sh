@@ -9,6 +9,6 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh RelWithDebInfo quorvane >&2
 build_dir=${BUILD_DIR:-build}
 bin="$(pwd)/$build_dir/quorvane"
-echo "==> running quorvane list $* in examples/demo" >&2
+echo "==> running quorvane list${*:+ $*} in examples/demo" >&2
 cd examples/demo
 "$bin" list "$@"
