@@ -404,7 +404,8 @@ TEST(ChangeCompileEndToEnd, FailuresWriteNothingToStandardOutput) {
       {"context failure comes first", broken, {"change", "compile", "REQ-NOPE"}, "",
        "manifest_error: duplicate requirement id 'REQ-AUTH'\n", 2},
       {"no manifest", {}, {"change", "compile", "REQ-A"}, "",
-       "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2))\n", 2},
+       "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2)). Looked in {root} "
+       "(the current directory): quorvane runs at the repository root, the directory that holds quorvane.toml.\n", 2},
   });
 }
 

@@ -28,7 +28,8 @@ struct Case {
 };
 
 // Runs every case in its own fresh repository and compares all three
-// results exactly, naming the case in any failure.
+// results exactly, naming the case in any failure. In the expected standard
+// error, "{root}" stands for the repository's path.
 void expect_cases(const std::vector<Case>& cases);
 
 }  // namespace quorvane::e2e

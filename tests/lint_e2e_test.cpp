@@ -95,7 +95,8 @@ TEST(LintEndToEnd, TextJsonAndExitStatus) {
        "",
        0},
       {"no manifest", {}, {"lint"}, "",
-       "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2))\n", 2},
+       "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2)). Looked in {root} "
+       "(the current directory): quorvane runs at the repository root, the directory that holds quorvane.toml.\n", 2},
   });
 }
 

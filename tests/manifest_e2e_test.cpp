@@ -54,6 +54,40 @@ TEST(ManifestEndToEnd, ListWithABrokenManifestShowsOnlyTheLoaderMessage) {
   });
 }
 
+// Run below the repository root, every subcommand says where it looked for
+// the manifest and where quorvane runs; a directory name with a line feed or
+// an invalid byte still gives a one-line message.
+TEST(ManifestEndToEnd, RunFromASubdirectoryNamesTheDirectoryAndTheRoot) {
+  TempRepo repo(std::vector<FixtureFile>{{"quorvane.toml", "[[requirements]]\nid = 'REQ-A'\n"},
+                                         {"src/a.rs", "// [impl->REQ-A]\nfn a() {}\n"},
+                                         {"odd\nname\xFF/a.md", "text\n"}});
+  const std::string hint =
+      " (the current directory): quorvane runs at the repository root, the directory that holds "
+      "quorvane.toml.\n";
+  const struct {
+    std::string directory;
+    std::string shown;
+  } places[] = {
+      {"src", repo.root().string() + "/src"},
+      {"odd\nname\xFF", repo.root().string() + "/odd\\nname\uFFFD"},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"list"}, {"trace", "REQ-A"}, {"check"}, {"lint"}, {"review"}, {"change", "compile", "REQ-A"}};
+  for (const auto& place : places) {
+    SpawnOptions options;
+    options.cwd = repo.root() / place.directory;
+    for (const auto& args : commands) {
+      SCOPED_TRACE(args[0]);
+      const RunResult result = repo.run(args, options);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2)). "
+                "Looked in " + place.shown + hint);
+      EXPECT_EQ(result.status, 2);
+    }
+  }
+}
+
 // A manifest that is a FIFO would block the read forever, one that links to
 // /dev/zero would never end it. Both are bounded here, so that a regression
 // fails the test instead of hanging it or exhausting the machine's memory.

@@ -113,7 +113,10 @@ class ManifestLoad : public ::testing::Test {
 
 TEST_F(ManifestLoad, ReadFailures) {
   EXPECT_EQ(load_manifest(repo_.root()).error(),
-            "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2))");
+            "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2)). Looked in " +
+                repo_.root().string() +
+                " (the current directory): quorvane runs at the repository root, the directory that holds "
+                "quorvane.toml.");
   EXPECT_EQ(load_error("[scan]\ngit = '\xFF'\n"),
             "manifest_error: cannot read quorvane.toml (stream did not contain valid UTF-8)");
   repo_.remove("quorvane.toml");

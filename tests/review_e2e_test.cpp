@@ -116,7 +116,10 @@ TEST(ReviewEndToEnd, MissingManifestFailsBeforeGit) {
   const RunResult result = repo.run({"review", "--changed-since", "no-such-rev"});
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2))\n");
+            "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2)). Looked in " +
+                repo.root().string() +
+                " (the current directory): quorvane runs at the repository root, the directory that holds "
+                "quorvane.toml.\n");
   EXPECT_EQ(result.status, 2);
 }
 

@@ -317,6 +317,30 @@ std::optional<Error> move_into(Result<T> result, Slot& slot) {
   return std::nullopt;
 }
 
+// A path as one line of text: a directory name may hold any byte.
+std::string one_line_text(const fs::path& path) {
+  const std::string valid = to_valid_utf8(path.string());
+  std::string text;
+  for (std::size_t pos = 0; pos < valid.size();) {
+    const std::size_t start = pos;
+    const char32_t c = next_code_point(valid, pos);
+    if (is_control_char(c)) {
+      append_control_escape(text, c);
+    } else {
+      text.append(valid, start, pos - start);
+    }
+  }
+  return text;
+}
+
+// Run from a subdirectory, quorvane finds no manifest there; the read error
+// alone does not say that the directory was the wrong one.
+std::string missing_manifest_hint(const fs::path& root) {
+  return fmt::format(". Looked in {} (the current directory): quorvane runs at the repository root, "
+                     "the directory that holds quorvane.toml.",
+                     one_line_text(root));
+}
+
 Result<Manifest> validate(const fs::path& root, const RawManifest& raw) {
   Manifest manifest;
   if (auto e = move_into(validate_custom_stages(raw.stages), manifest.stages)) return *e;
@@ -346,8 +370,12 @@ Result<Manifest> validate(const fs::path& root, const RawManifest& raw) {
 
 Result<Manifest> load_manifest(const std::filesystem::path& root) {
   FileReader reader;
-  if (reader.read(root / MANIFEST_FILE_NAME) != ReadOutcome::Read) {
-    return manifest_error(fmt::format("cannot read quorvane.toml ({})", reader.error()));
+  const fs::path path = root / MANIFEST_FILE_NAME;
+  if (reader.read(path) != ReadOutcome::Read) {
+    std::string message = fmt::format("cannot read quorvane.toml ({})", reader.error());
+    std::error_code ignored;
+    if (fs::status(path, ignored).type() == fs::file_type::not_found) message += missing_manifest_hint(root);
+    return manifest_error(message);
   }
   Result<RawManifest> raw = read_raw_manifest(reader.text());
   if (!raw.ok()) return manifest_error(fmt::format("cannot parse quorvane.toml ({})", raw.error()));
