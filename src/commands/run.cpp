@@ -50,9 +50,9 @@ int out_of_memory(std::ostream& err) {
 // The parser runtime cannot be unwound: it allocates while it releases its
 // own structures, so an exception thrown there would leave freed nodes in
 // them for the parser's deletion to free again. When its memory runs out the
-// run ends here, at once, as it does for every other allocation; nothing has
-// been written to standard output yet, since every document is written whole
-// after all parsing.
+// run ends here and now, with the same message and status as above; nothing
+// has been written to standard output yet, since every document is written
+// whole after all parsing.
 [[noreturn]] void parser_out_of_memory() {
   write_raw(std::cerr, kOutOfMemory);
   std::_Exit(2);
