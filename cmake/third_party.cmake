@@ -78,6 +78,10 @@ function(quorvane_add_grammar target src_dir)
   set_target_properties(${target} PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
   # Generated parser tables: warnings there are not ours to fix.
   target_compile_options(${target} PRIVATE -w)
+  # The scanners' arrays grow through the runtime's allocator, which the
+  # program sets (src/commands/run.cpp), rather than through plain realloc,
+  # whose null result on a full memory they would write through.
+  target_compile_definitions(${target} PRIVATE TREE_SITTER_REUSE_ALLOCATOR)
   set_property(GLOBAL APPEND PROPERTY QUORVANE_GRAMMAR_TARGETS ${target})
 endfunction()
 

@@ -75,5 +75,20 @@ TEST(FileReader, KnownRegularFileIsOpenedWithoutFollowingLinks) {
   EXPECT_EQ(reader.error(), "Too many levels of symbolic links (os error 40)");
 }
 
+// Files of /proc (and of some FUSE file systems) report a size of 0 and hold
+// text all the same: they are read to their end.
+TEST(FileReader, FileThatReportsNoSizeIsReadToItsEnd) {
+  const char* path = "/proc/sys/kernel/ostype";
+  struct stat info {};
+  ASSERT_EQ(::stat(path, &info), 0);
+  ASSERT_EQ(info.st_size, 0);
+  FileReader reader;
+  for (const bool known_regular : {false, true}) {
+    SCOPED_TRACE(known_regular ? "known regular" : "looked at");
+    ASSERT_EQ(reader.read(FileRef{AT_FDCWD, path, known_regular}), ReadOutcome::Read) << reader.error();
+    EXPECT_EQ(reader.text(), "Linux\n");
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

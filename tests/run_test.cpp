@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
 
 namespace quorvane {
@@ -53,6 +54,11 @@ TEST(RunFrame, WritesOneDocumentOrOneMessage) {
          return Error{"manifest_error: cannot read quorvane.toml"};
        },
        {"", "manifest_error: cannot read quorvane.toml\n", 2}},
+      {"out of memory anywhere: a message, nothing on stdout",
+       [](const Cli&, const std::filesystem::path&) -> Result<CommandOutput> {
+         throw std::bad_alloc();
+       },
+       {"", "out of memory\n", 2}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,11 +1,14 @@
 #include "commands/run.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <tree_sitter/api.h>
 
 #include "commands/load_context.h"
 #include "platform/os_error.h"
@@ -33,6 +36,47 @@ bool write_text(std::ostream& stream, std::string_view text) {
   stream.flush();
   return stream.good();
 }
+
+// Running out of memory is the one failure that travels as an exception, from
+// `new` anywhere up to the run frame: every step hands back what it holds on
+// the way, and the message is a literal, so writing it needs no memory.
+constexpr std::string_view kOutOfMemory = "out of memory\n";
+
+int out_of_memory(std::ostream& err) {
+  write_raw(err, kOutOfMemory);
+  return 2;
+}
+
+// The parser runtime cannot be unwound: it allocates while it releases its
+// own structures, so an exception thrown there would leave freed nodes in
+// them for the parser's deletion to free again. When its memory runs out the
+// run ends here and now, with the same message and status as above; nothing
+// has been written to standard output yet, since every document is written
+// whole after all parsing.
+[[noreturn]] void parser_out_of_memory() {
+  write_raw(std::cerr, kOutOfMemory);
+  std::_Exit(2);
+}
+
+void* parser_malloc(std::size_t size) {
+  void* block = std::malloc(size);
+  if (!block && size != 0) parser_out_of_memory();
+  return block;
+}
+
+void* parser_calloc(std::size_t count, std::size_t size) {
+  void* block = std::calloc(count, size);
+  if (!block && count != 0 && size != 0) parser_out_of_memory();
+  return block;
+}
+
+void* parser_realloc(void* block, std::size_t size) {
+  void* moved = std::realloc(block, size);
+  if (!moved && size != 0) parser_out_of_memory();
+  return moved;
+}
+
+void parser_free(void* block) { std::free(block); }
 
 Result<std::filesystem::path> current_root() {
   std::error_code error;
@@ -80,7 +124,7 @@ Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher) {
 }
 
 int run_main(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-             Dispatcher dispatcher) {
+             Dispatcher dispatcher) try {
   std::variant<Cli, ArgExit> parsed = Cli::parse(args);
   if (const auto* exit = std::get_if<ArgExit>(&parsed)) {
     std::ostream& stream = exit->stream == Stream::Out ? out : err;
@@ -94,11 +138,16 @@ int run_main(std::span<const std::string> args, std::ostream& out, std::ostream&
   if (status) return *status;
   write_text(err, status.error() + "\n");
   return 2;
+} catch (const std::bad_alloc&) {
+  return out_of_memory(err);
 }
 
-int run_main(int argc, char** argv) {
+int run_main(int argc, char** argv) try {
+  ts_set_allocator(parser_malloc, parser_calloc, parser_realloc, parser_free);
   std::vector<std::string> args(argv, argv + argc);
   return run_main(args, std::cout, std::cerr);
+} catch (const std::bad_alloc&) {
+  return out_of_memory(std::cerr);
 }
 
 }  // namespace quorvane

@@ -26,9 +26,13 @@ using Dispatcher = Result<CommandOutput> (*)(const Cli& cli, const std::filesyst
 Result<int> run(const Cli& cli, std::ostream& out, Dispatcher dispatcher = dispatch);
 
 // The whole program behind `main`: parse, run, write, and the exit status.
+// Running out of memory (std::bad_alloc) ends it with "out of memory" on
+// `err` and status 2, nothing on `out`.
 int run_main(std::span<const std::string> args, std::ostream& out, std::ostream& err,
              Dispatcher dispatcher = dispatch);
-// The same, from main's own arguments, writing to standard output and error.
+// The same, from main's own arguments, writing to standard output and error;
+// first it gives the parser runtime an allocator that ends the run the same
+// way where the runtime's own would abort.
 int run_main(int argc, char** argv);
 
 }  // namespace quorvane

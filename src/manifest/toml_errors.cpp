@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <exception>
+#include <new>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -74,6 +75,8 @@ Result<toml::table> parse_toml(std::string_view text) {
     return toml::parse(text);
   } catch (const toml::parse_error& error) {
     return Error{with_position(error.source(), error.description())};
+  } catch (const std::bad_alloc&) {
+    throw;  // not the manifest's fault: the run frame reports it
   } catch (const std::exception& error) {
     return Error{error.what()};
   }

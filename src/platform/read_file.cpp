@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include <fmt/format.h>
@@ -38,11 +40,12 @@ ReadOutcome FileReader::read(FileRef file) {
   }
   // Non-blocking, so that a FIFO swapped in after the look cannot hang the
   // open; whatever was swapped in is then read no further than the size the
-  // look gave, which spares every listed file a second stat.
+  // look gave, which spares every listed file a second stat. A file that
+  // gives no size is read to its end, so there what was opened is looked at.
   const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (file.known_regular ? O_NOFOLLOW : 0);
   const FileDescriptor fd(::openat(file.dir_fd, file.path, flags));
   if (fd.get() < 0) return refuse(ReadOutcome::Failed, os_error_text(errno));
-  if (file.known_regular) {
+  if (file.known_regular || info.st_size == 0) {
     if (::fstat(fd.get(), &info) != 0) return refuse(ReadOutcome::Failed, os_error_text(errno));
     if (!S_ISREG(info.st_mode)) return refuse(ReadOutcome::NotRegular, not_regular_reason(info.st_mode));
   }
@@ -51,7 +54,7 @@ ReadOutcome FileReader::read(FileRef file) {
     return refuse(ReadOutcome::Failed,
                   fmt::format("file is too large to read ({} bytes; the limit is {})", size, kMaxFileSize));
   }
-  const ReadOutcome outcome = read_regular(fd.get(), size);
+  const ReadOutcome outcome = size == 0 ? read_unsized(fd.get()) : read_regular(fd.get(), size);
   if (outcome != ReadOutcome::Read) return outcome;
   if (!is_valid_utf8(text())) return refuse(ReadOutcome::Failed, std::string(kInvalidUtf8));
   return ReadOutcome::Read;
@@ -81,11 +84,38 @@ ReadOutcome FileReader::read_regular(int fd, std::uint64_t size) {
   return ReadOutcome::Read;
 }
 
-// The buffer is never zero-filled: every file is read straight into it.
+// A file that reports no size (those of /proc, and of some FUSE file systems,
+// hold text all the same) is read until the system says it has ended, in a
+// buffer that doubles as it fills, under the same bound as any other.
+ReadOutcome FileReader::read_unsized(int fd) {
+  constexpr std::size_t kFirstCapacity = 64 * 1024;
+  constexpr auto kBound = static_cast<std::size_t>(kMaxFileSize);
+  for (;;) {
+    if (size_ == capacity_ && !reserve(std::min(std::max(kFirstCapacity, 2 * capacity_), kBound + 1))) {
+      return refuse(ReadOutcome::Failed, os_error_text(ENOMEM));
+    }
+    const ssize_t n = ::read(fd, data_.get() + size_, capacity_ - size_);
+    if (n > 0) {
+      size_ += static_cast<std::size_t>(n);
+      if (size_ > kBound) {
+        return refuse(ReadOutcome::Failed,
+                      fmt::format("file is too large to read (more than {} bytes)", kMaxFileSize));
+      }
+    } else if (n == 0) {
+      return ReadOutcome::Read;
+    } else if (errno != EINTR) {
+      return refuse(ReadOutcome::Failed, os_error_text(errno));
+    }
+  }
+}
+
+// The buffer is never zero-filled: every file is read straight into it. What
+// it holds of the file being read moves with it.
 bool FileReader::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return true;
   std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
   if (!bigger) return false;
+  if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
   data_ = std::move(bigger);
   capacity_ = capacity;
   return true;

@@ -38,8 +38,9 @@ enum class ReadOutcome : std::uint8_t {
 
 // Reads files into one buffer that the next read reuses. Only regular files
 // are opened, never in a way that can block or take a terminal; each is read
-// once, at the size fstat gave, and a file over `kMaxFileSize` or one whose
-// buffer cannot be allocated is a failure, never an exception.
+// once, at the size fstat gave, or to its end when fstat gives no size, and
+// a file over `kMaxFileSize` or one whose buffer cannot be allocated is a
+// failure, never an exception.
 class FileReader {
  public:
   ReadOutcome read(FileRef file);
@@ -54,6 +55,7 @@ class FileReader {
  private:
   ReadOutcome refuse(ReadOutcome outcome, std::string reason);
   ReadOutcome read_regular(int fd, std::uint64_t size);
+  ReadOutcome read_unsized(int fd);
   bool reserve(std::size_t capacity);
 
   std::unique_ptr<char[]> data_;

@@ -17,11 +17,7 @@ JsonEvidence json_evidence(const Evidence& evidence) {
   return view;
 }
 
-JsonStage json_stage(const StageStatus& status) {
-  JsonStage view{status.complete, {}};
-  for (const Evidence& evidence : status.evidence) view.evidence.push_back(json_evidence(evidence));
-  return view;
-}
+JsonStage json_stage(const StageStatus& status) { return JsonStage{status.complete, &status.evidence}; }
 
 JsonRequirement json_requirement(const RequirementReport& row) {
   JsonRequirement view;
@@ -29,7 +25,7 @@ JsonRequirement json_requirement(const RequirementReport& row) {
   if (row.title) view.title = *row.title;
   if (row.req_type) view.type = *row.req_type;
   view.required_stages = &row.required_stages;
-  for (const auto& [stage, status] : row.stages) view.stages.emplace(stage, json_stage(status));
+  view.stages = &row.stages;
   return view;
 }
 
@@ -47,82 +43,134 @@ JsonFinding json_finding(const Finding& finding) {
   return view;
 }
 
-void to_json(Json& out, const JsonEvidence& evidence) {
-  out = Json::object();
-  put_optional(out, "path", evidence.path);
-  put_optional(out, "line", evidence.line);
-  put_optional(out, "url", evidence.url);
+void write_optional(JsonWriter& json, std::string_view key, const std::optional<std::string_view>& value) {
+  if (!value) return;
+  json.key(key);
+  json.string(*value);
 }
 
-void to_json(Json& out, const JsonStage& stage) {
-  out = Json::object();
-  out["complete"] = stage.complete;
-  out["evidence"] = Json::array();
-  for (const JsonEvidence& evidence : stage.evidence) out["evidence"].push_back(evidence);
+void write_optional(JsonWriter& json, std::string_view key, const std::optional<unsigned>& value) {
+  if (!value) return;
+  json.key(key);
+  json.number(*value);
 }
 
-void to_json(Json& out, const JsonRequirement& requirement) {
-  out = Json::object();
-  out["id"] = requirement.id;
-  put_optional(out, "title", requirement.title);
-  put_optional(out, "type", requirement.type);
-  out["requiredStages"] = Json::array();
-  if (requirement.required_stages) {
-    for (const std::string& stage : *requirement.required_stages) {
-      out["requiredStages"].push_back(stage);
-    }
+void write_json(JsonWriter& json, const JsonEvidence& evidence) {
+  json.begin_object();
+  write_optional(json, "path", evidence.path);
+  write_optional(json, "line", evidence.line);
+  write_optional(json, "url", evidence.url);
+  json.end_object();
+}
+
+void write_json(JsonWriter& json, const JsonStage& stage) {
+  json.begin_object();
+  json.key("complete");
+  json.boolean(stage.complete);
+  json.key("evidence");
+  json.begin_array();
+  for (const Evidence& evidence : *stage.evidence) write_json(json, json_evidence(evidence));
+  json.end_array();
+  json.end_object();
+}
+
+void write_json(JsonWriter& json, const JsonRequirement& requirement) {
+  json.begin_object();
+  json.key("id");
+  json.string(requirement.id);
+  write_optional(json, "title", requirement.title);
+  write_optional(json, "type", requirement.type);
+  json.key("requiredStages");
+  json.begin_array();
+  for (const std::string& stage : *requirement.required_stages) json.string(stage);
+  json.end_array();
+  json.key("stages");
+  json.begin_object();
+  for (const auto& [name, status] : *requirement.stages) {
+    json.key(name);
+    write_json(json, json_stage(status));
   }
-  Json stages = Json::object();
-  for (const auto& [name, stage] : requirement.stages) append_member(stages, std::string(name), stage);
-  out["stages"] = std::move(stages);
+  json.end_object();
+  json.end_object();
 }
 
-void to_json(Json& out, const JsonFinding& finding) {
-  out = Json::object();
-  out["code"] = finding.code;
-  out["severity"] = finding.severity;
-  put_optional(out, "requirementId", finding.requirement_id);
-  put_optional(out, "stage", finding.stage);
-  put_optional(out, "criterion", finding.criterion);
-  put_optional(out, "path", finding.path);
-  put_optional(out, "line", finding.line);
-  put_optional(out, "suggestedRevision", finding.suggested_revision);
-  out["message"] = finding.message;
+void write_json(JsonWriter& json, const JsonFinding& finding) {
+  json.begin_object();
+  json.key("code");
+  json.string(finding.code);
+  json.key("severity");
+  json.string(finding.severity);
+  write_optional(json, "requirementId", finding.requirement_id);
+  write_optional(json, "stage", finding.stage);
+  write_optional(json, "criterion", finding.criterion);
+  write_optional(json, "path", finding.path);
+  write_optional(json, "line", finding.line);
+  write_optional(json, "suggestedRevision", finding.suggested_revision);
+  json.key("message");
+  json.string(finding.message);
+  json.end_object();
 }
 
-void to_json(Json& out, const JsonFilter& filter) {
-  out = Json::object();
-  out["groups"] = filter.groups;
-  out["ids"] = filter.ids;
-  out["effectiveIds"] = filter.effective_ids;
+namespace {
+
+void write_strings(JsonWriter& json, std::string_view key, const std::vector<std::string>& texts) {
+  json.key(key);
+  json.begin_array();
+  for (const std::string& text : texts) json.string(text);
+  json.end_array();
 }
 
-void to_json(Json& out, const JsonSummary& summary) {
-  out = Json::object();
-  out["requirementCount"] = summary.requirement_count;
-  out["completeCount"] = summary.complete_count;
-  out["incompleteCount"] = summary.incomplete_count;
-  out["findingCount"] = summary.finding_count;
+}  // namespace
+
+void write_json(JsonWriter& json, const JsonFilter& filter) {
+  json.begin_object();
+  write_strings(json, "groups", filter.groups);
+  write_strings(json, "ids", filter.ids);
+  write_strings(json, "effectiveIds", filter.effective_ids);
+  json.end_object();
+}
+
+void write_json(JsonWriter& json, const JsonSummary& summary) {
+  json.begin_object();
+  json.key("requirementCount");
+  json.number(summary.requirement_count);
+  json.key("completeCount");
+  json.number(summary.complete_count);
+  json.key("incompleteCount");
+  json.number(summary.incomplete_count);
+  json.key("findingCount");
+  json.number(summary.finding_count);
   if (!summary.counts_by_type.empty()) {
-    Json counts = Json::object();
+    json.key("countsByType");
+    json.begin_object();
     for (const auto& [type, count] : summary.counts_by_type) {
-      append_member(counts, std::string(type), count);
+      json.key(type);
+      json.number(count);
     }
-    out["countsByType"] = std::move(counts);
+    json.end_object();
   }
+  json.end_object();
 }
 
-void to_json(Json& out, const JsonDoc& doc) {
-  out = Json::object();
-  out["schemaVersion"] = 1;
-  out["summary"] = doc.summary;
-  if (doc.filter) out["filter"] = *doc.filter;
-  out["requirements"] = Json::array();
-  for (const JsonRequirement& requirement : doc.requirements) {
-    out["requirements"].push_back(requirement);
+void write_json(JsonWriter& json, const JsonDoc& doc) {
+  json.begin_object();
+  json.key("schemaVersion");
+  json.number(1);
+  json.key("summary");
+  write_json(json, doc.summary);
+  if (*doc.filter) {
+    json.key("filter");
+    write_json(json, **doc.filter);
   }
-  out["findings"] = Json::array();
-  for (const JsonFinding& finding : doc.findings) out["findings"].push_back(finding);
+  json.key("requirements");
+  json.begin_array();
+  for (const RequirementReport* row : *doc.requirements) write_json(json, json_requirement(*row));
+  json.end_array();
+  json.key("findings");
+  json.begin_array();
+  for (const Finding* finding : *doc.findings) write_json(json, json_finding(*finding));
+  json.end_array();
+  json.end_object();
 }
 
 namespace {
@@ -161,10 +209,10 @@ std::string render_trace_json(const TraceReport& report, const RowRefs& rows,
   }
   doc.summary.incomplete_count = doc.summary.requirement_count - doc.summary.complete_count;
   doc.summary.finding_count = static_cast<unsigned>(findings.size());
-  doc.filter = filter;
-  for (const RequirementReport* row : rows) doc.requirements.push_back(json_requirement(*row));
-  for (const Finding* finding : findings) doc.findings.push_back(json_finding(*finding));
-  return to_json_text(Json(doc));
+  doc.filter = &filter;
+  doc.requirements = &rows;
+  doc.findings = &findings;
+  return render_json_text([&](JsonWriter& json) { write_json(json, doc); });
 }
 
 std::string render_requirements_json(const TraceReport& report, const RowRefs& rows,

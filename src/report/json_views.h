@@ -1,5 +1,7 @@
-// The JSON views of the trace report's records and the JsonDoc built from
-// them, for the renderers that write JSON.
+// The JSON views of the trace report's records, for the renderers that write
+// JSON. A view borrows the report's texts and is written straight to a
+// JsonWriter, one record at a time, so no copy of the report is ever built
+// beside the document.
 #pragma once
 
 #include <map>
@@ -10,11 +12,10 @@
 
 #include "platform/json_text.h"
 #include "report/json_doc.h"
+#include "report/row_refs.h"
 #include "trace/trace.h"
 
 namespace quorvane {
-
-// The Json* records are views: they borrow the report's texts while a document is built.
 
 struct JsonEvidence {
   std::optional<std::string_view> path;
@@ -24,15 +25,17 @@ struct JsonEvidence {
 
 struct JsonStage {
   bool complete = false;
-  std::vector<JsonEvidence> evidence;
+  const std::vector<Evidence>* evidence = nullptr;
 };
+
+using StageMap = std::map<std::string, StageStatus, std::less<>>;
 
 struct JsonRequirement {
   std::string_view id;
   std::optional<std::string_view> title;
   std::optional<std::string_view> type;
   const std::vector<std::string>* required_stages = nullptr;
-  std::map<std::string_view, JsonStage> stages;  // byte order of the stage names
+  const StageMap* stages = nullptr;  // byte order of the stage names
 };
 
 struct JsonFinding {
@@ -59,9 +62,9 @@ struct JsonSummary {
 
 struct JsonDoc {
   JsonSummary summary;
-  std::optional<JsonFilter> filter;
-  std::vector<JsonRequirement> requirements;
-  std::vector<JsonFinding> findings;
+  const std::optional<JsonFilter>* filter = nullptr;
+  const RowRefs* requirements = nullptr;
+  const FindingRefs* findings = nullptr;
 };
 
 JsonEvidence json_evidence(const Evidence& evidence);
@@ -69,12 +72,16 @@ JsonStage json_stage(const StageStatus& status);
 JsonRequirement json_requirement(const RequirementReport& row);
 JsonFinding json_finding(const Finding& finding);
 
-void to_json(Json& out, const JsonEvidence& evidence);
-void to_json(Json& out, const JsonStage& stage);
-void to_json(Json& out, const JsonRequirement& requirement);
-void to_json(Json& out, const JsonFinding& finding);
-void to_json(Json& out, const JsonFilter& filter);
-void to_json(Json& out, const JsonSummary& summary);
-void to_json(Json& out, const JsonDoc& doc);
+// A member written only when its value is present: null is never written.
+void write_optional(JsonWriter& json, std::string_view key, const std::optional<std::string_view>& value);
+void write_optional(JsonWriter& json, std::string_view key, const std::optional<unsigned>& value);
+
+void write_json(JsonWriter& json, const JsonEvidence& evidence);
+void write_json(JsonWriter& json, const JsonStage& stage);
+void write_json(JsonWriter& json, const JsonRequirement& requirement);
+void write_json(JsonWriter& json, const JsonFinding& finding);
+void write_json(JsonWriter& json, const JsonFilter& filter);
+void write_json(JsonWriter& json, const JsonSummary& summary);
+void write_json(JsonWriter& json, const JsonDoc& doc);
 
 }  // namespace quorvane
