@@ -2,10 +2,9 @@
 
 namespace quorvane {
 
-std::filesystem::path file_on_disk(const std::filesystem::path& root, const std::string& path,
-                                   const RawNames& raw_names) {
-  const auto raw = raw_names.find(path);
-  return root / (raw == raw_names.end() ? path : raw->second);
+std::filesystem::path file_on_disk(const std::filesystem::path& root, std::string_view path,
+                                   std::string_view name_on_disk) {
+  return root / name_on_disk_or_path(path, name_on_disk);
 }
 
 }  // namespace quorvane
