@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/unicode.h"
+
 namespace quorvane {
 namespace {
 
@@ -104,7 +106,7 @@ std::string render_placement_prompt(std::span<const RequirementReport> rows) {
     any = true;
     prompt += fmt::format("### {} \u2014 {}\n", row.id, row.title ? *row.title : "(no title)");
     for (const Placement& p : placements) {
-      prompt += fmt::format("- {}  {}:{}\n", p.stage, p.path, p.line);
+      prompt += fmt::format("- {}  {}:{}\n", p.stage, one_line(p.path), p.line);
     }
     prompt += "\n";
   }
