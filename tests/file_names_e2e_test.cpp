@@ -242,5 +242,24 @@ TEST(FileNames, MessagesKeepAPathOnTheirLine) {
   EXPECT_EQ(result.status, 0);
 }
 
+// Lines changed in one of two files shown alike are the lines of that file
+// alone, whatever the user's git says about quoting names.
+TEST(FileNames, ChangedLinesBelongToTheFileOnDisk) {
+  TempRepo repo({{"quorvane.toml",
+                  "[[requirements]]\nid = \"REQ-A\"\n\n[[requirements]]\nid = \"REQ-B\"\n"},
+                 {"x\x9b.rs", "// [unit->REQ-A]\nfn a() {}\n"},
+                 {"x\x85.rs", "// [unit->REQ-B]\nfn b() {}\n"}},
+                true);
+  repo.git({"config", "core.quotePath", "false"});
+  repo.write("x\x85.rs", "// [unit->REQ-A]\nfn b() {}\n");
+  const RunResult result = repo.run({"review", "--changed-since", "HEAD"});
+  EXPECT_EQ(result.out,
+            "Tag placement review: no deterministic findings; 1 tag placement queued for agent "
+            "review.\n\n" +
+                prompt_with(1, "### REQ-A \u2014 (no title)\n- unit  x\ufffd.rs:1\n\n"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
 }  // namespace
 }  // namespace quorvane::e2e

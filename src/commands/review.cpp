@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/raw_names.h"
 #include "platform/unicode.h"
 
 namespace quorvane {
@@ -119,7 +120,7 @@ void keep_changed_evidence(TraceReport& report, const ChangedLines& changed) {
   const auto on_changed_line = [&](const Evidence& evidence) {
     const auto* file = std::get_if<FileEvidence>(&evidence);
     if (!file) return false;
-    const auto lines = changed.find(file->path);
+    const auto lines = changed.find(std::string(name_on_disk_or_path(file->path, file->name_on_disk)));
     return lines != changed.end() && lines->second.contains(file->line);
   };
   for (RequirementReport& row : report.requirements) {
