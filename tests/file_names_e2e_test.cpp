@@ -166,8 +166,9 @@ std::string json_string(const std::string& text) {
 }
 
 TEST(FileNames, LineFeedsAndTabsInPathsStayOnTheirLine) {
-  const std::string prompt = prompt_with(
-      2, "### REQ-A \u2014 Alpha\n- impl  " + kForgingShown + ":1\n- impl  " + kTabShown + ":2\n\n");
+  const std::string prompt =
+      prompt_with(2, "### REQ-A \u2014 Alpha\n- impl  " + kForgingShown + ":1\n- impl  " +
+                         kTabShown + ":2\n\n");
   expect_in_both_modes(
       kLineBreakingNames,
       {

@@ -120,7 +120,8 @@ void keep_changed_evidence(TraceReport& report, const ChangedLines& changed) {
   const auto on_changed_line = [&](const Evidence& evidence) {
     const auto* file = std::get_if<FileEvidence>(&evidence);
     if (!file) return false;
-    const auto lines = changed.find(std::string(name_on_disk_or_path(file->path, file->name_on_disk)));
+    const std::string name(name_on_disk_or_path(file->path, file->name_on_disk));
+    const auto lines = changed.find(name);
     return lines != changed.end() && lines->second.contains(file->line);
   };
   for (RequirementReport& row : report.requirements) {

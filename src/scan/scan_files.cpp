@@ -144,7 +144,8 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
   DirectoryWalker walker(context.root / scan_root);
   while (auto event = walker.next()) {
     if (const auto* error = std::get_if<WalkError>(&*event)) {
-      const std::string raw = error->path ? raw_relative_path(context.root, *error->path) : scan_root;
+      const std::string raw =
+          error->path ? raw_relative_path(context.root, *error->path) : scan_root;
       std::string path = to_valid_utf8(raw);
       std::string name = name_on_disk(raw, path);
       context.result.unreadable.push_back(

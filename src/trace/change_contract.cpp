@@ -44,23 +44,23 @@ std::vector<RequirementReport> select_targets(const TraceReport& report, const I
   return targets;
 }
 
-EvidenceFile evidence_file(const FileEvidence& file) { return {file.path, file.name_on_disk}; }
+// An evidence file as borrowed texts: path, then name on disk.
+using FileView = std::pair<std::string_view, std::string_view>;
+
+FileView file_view(const FileEvidence& file) { return {file.path, file.name_on_disk}; }
 
 FileSet files_within(const RequirementReport& row, const FileSet& within) {
   FileSet shared;
   for (const auto& [stage, status] : row.stages) {
     for (const auto& evidence : status.evidence) {
       const auto* file = as_file(evidence);
-      if (!file) continue;
-      EvidenceFile key = evidence_file(*file);
-      if (within.contains(key)) shared.insert(std::move(key));
+      if (file && within.contains(file_view(*file))) {
+        shared.emplace(file->path, file->name_on_disk);
+      }
     }
   }
   return shared;
 }
-
-// A file of `files` as borrowed texts: path, then name on disk.
-using FileView = std::pair<std::string_view, std::string_view>;
 
 struct FileViewHash {
   std::size_t operator()(const FileView& file) const {
@@ -80,7 +80,7 @@ TagsByFile tags_by_file(const TraceReport& report, const FileSet& files) {
       for (const auto& evidence : status.evidence) {
         const auto* file = as_file(evidence);
         if (!file) continue;
-        if (auto found = tags.find(FileView{file->path, file->name_on_disk}); found != tags.end()) {
+        if (auto found = tags.find(file_view(*file)); found != tags.end()) {
           found->second.push_back({row.id, stage, file->line, std::nullopt});
         }
       }
@@ -131,7 +131,7 @@ FileSet target_files(const std::vector<RequirementReport>& targets) {
   for (const auto& target : targets) {
     for (const auto& [stage, status] : target.stages) {
       for (const auto& evidence : status.evidence) {
-        if (const auto* file = as_file(evidence)) files.insert(evidence_file(*file));
+        if (const auto* file = as_file(evidence)) files.emplace(file->path, file->name_on_disk);
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,8 +58,17 @@ struct ChangeContract {
 // An evidence file: its path, then its name on disk (platform/raw_names.h),
 // so that two files shown under one path stay two.
 using EvidenceFile = std::pair<std::string, std::string>;
-// By path, then name on disk.
-using FileSet = std::set<EvidenceFile>;
+
+// By path, then name on disk; a pair of string views finds a file without
+// copying its texts.
+struct EvidenceFileOrder {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+  }
+};
+using FileSet = std::set<EvidenceFile, EvidenceFileOrder>;
 // Stage name to its 0-based position in the report's stage order.
 using StagePositions = std::map<std::string, std::size_t, std::less<>>;
 
