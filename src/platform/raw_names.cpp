@@ -3,8 +3,8 @@
 namespace quorvane {
 
 std::filesystem::path file_on_disk(const std::filesystem::path& root, std::string_view path,
-                                   std::string_view name_on_disk) {
-  return root / name_on_disk_or_path(path, name_on_disk);
+                                   const NameOnDisk& name) {
+  return root / name_on_disk_or_path(path, name);
 }
 
 }  // namespace quorvane

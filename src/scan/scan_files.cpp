@@ -95,15 +95,15 @@ FileRef file_below_root(const ScanContext& context, const std::string& path) {
   return FileRef{AT_FDCWD, path.c_str()};
 }
 
-// The name on disk that the file's records carry: empty where it is the path.
-std::string name_on_disk(std::string_view raw, std::string_view relative) {
-  return raw == relative ? std::string() : std::string(raw);
+// The name on disk that the file's records carry: none where it is the path.
+NameOnDisk name_on_disk(std::string_view raw, std::string_view relative) {
+  return raw == relative ? NameOnDisk() : NameOnDisk(std::string(raw));
 }
 
 // Gives the records that extract_tags appended from `first_tag` and
-// `first_malformed` on the file's name on disk.
+// `first_malformed` the file's name on disk.
 void carry_name_on_disk(ScanResult& result, std::size_t first_tag, std::size_t first_malformed,
-                        const std::string& name) {
+                        const NameOnDisk& name) {
   for (std::size_t i = first_tag; i < result.tags.size(); ++i) result.tags[i].name_on_disk = name;
   for (std::size_t i = first_malformed; i < result.malformed.size(); ++i) {
     result.malformed[i].name_on_disk = name;
@@ -124,7 +124,7 @@ void scan_file_with_language(ScanContext& context, FileRef file, std::string_vie
       return;  // never reported, and a later path of the same name may still be a file
     case ReadOutcome::Failed: {
       context.seen.insert(std::move(seen_name));
-      std::string name = name_on_disk(raw, relative);
+      NameOnDisk name = name_on_disk(raw, relative);
       context.result.unreadable.push_back(
           UnreadableFile{std::move(relative), context.reader.error(), std::move(name)});
       return;
@@ -137,7 +137,9 @@ void scan_file_with_language(ScanContext& context, FileRef file, std::string_vie
   const std::size_t first_tag = result.tags.size();
   const std::size_t first_malformed = result.malformed.size();
   extract_tags(context.reader.text(), language, relative, context.known_stages, result);
-  if (raw != relative) carry_name_on_disk(result, first_tag, first_malformed, std::string(raw));
+  if (raw != relative) {
+    carry_name_on_disk(result, first_tag, first_malformed, name_on_disk(raw, relative));
+  }
 }
 
 void walk_root(ScanContext& context, const std::string& scan_root) {
@@ -147,7 +149,7 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
       const std::string raw =
           error->path ? raw_relative_path(context.root, *error->path) : scan_root;
       std::string path = to_valid_utf8(raw);
-      std::string name = name_on_disk(raw, path);
+      NameOnDisk name = name_on_disk(raw, path);
       context.result.unreadable.push_back(
           UnreadableFile{std::move(path), error->message(), std::move(name)});
       continue;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/raw_names.h"
+
 namespace quorvane {
 
 struct TagHit {
@@ -12,19 +14,19 @@ struct TagHit {
   std::string id;
   std::string path;
   unsigned line = 0;
-  std::string name_on_disk = {};
+  NameOnDisk name_on_disk = {};
 };
 
 struct MalformedTag {
   std::string path;
   unsigned line = 0;
-  std::string name_on_disk = {};
+  NameOnDisk name_on_disk = {};
 };
 
 struct UnreadableFile {
   std::string path;
   std::string message;
-  std::string name_on_disk = {};
+  NameOnDisk name_on_disk = {};
 };
 
 struct ScanResult {

@@ -44,10 +44,9 @@ std::vector<RequirementReport> select_targets(const TraceReport& report, const I
   return targets;
 }
 
-// An evidence file as borrowed texts: path, then name on disk.
-using FileView = std::pair<std::string_view, std::string_view>;
+using FileView = EvidenceFileView;
 
-FileView file_view(const FileEvidence& file) { return {file.path, file.name_on_disk}; }
+FileView file_view(const FileEvidence& file) { return {file.path, file.name_on_disk.bytes()}; }
 
 FileSet files_within(const RequirementReport& row, const FileSet& within) {
   FileSet shared;
@@ -74,7 +73,7 @@ using TagsByFile = std::unordered_map<FileView, std::vector<ContextTag>, FileVie
 // in report order, stages in name order, evidence in its order.
 TagsByFile tags_by_file(const TraceReport& report, const FileSet& files) {
   TagsByFile tags;
-  for (const auto& [path, name_on_disk] : files) tags.try_emplace(FileView{path, name_on_disk});
+  for (const EvidenceFile& file : files) tags.try_emplace(EvidenceFileOrder::view(file));
   for (const auto& row : report.requirements) {
     for (const auto& [stage, status] : row.stages) {
       for (const auto& evidence : status.evidence) {
@@ -148,7 +147,7 @@ std::vector<RelatedRequirement> related_requirements(const TraceReport& report,
     const FileSet shared = files_within(row, files);
     if (shared.empty()) continue;
     std::vector<std::string> paths;
-    for (const auto& [path, name_on_disk] : shared) paths.push_back(path);
+    for (const auto& [path, name] : shared) paths.push_back(path);
     related.push_back({row.id, row.title, std::move(paths)});
   }
   return related;
@@ -164,12 +163,12 @@ std::vector<ContextFile> context_files(const TraceReport& report, const FileSet&
                                        const StagePositions& positions) {
   std::vector<ContextFile> result;
   TagsByFile tags_of = tags_by_file(report, files);
-  for (const auto& [path, name_on_disk] : files) {
-    auto tags = std::move(tags_of.at(FileView{path, name_on_disk}));
+  for (const EvidenceFile& file : files) {
+    auto tags = std::move(tags_of.at(EvidenceFileOrder::view(file)));
     std::stable_sort(tags.begin(), tags.end(), [&](const auto& a, const auto& b) {
       return compare_context_tags(a, b, positions);
     });
-    result.push_back({path, std::nullopt, std::move(tags), name_on_disk});
+    result.push_back({file.first, std::nullopt, std::move(tags), file.second});
   }
   return result;
 }

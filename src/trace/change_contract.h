@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,7 +43,7 @@ struct ContextFile {
   // A static text, set only once the file has been parsed.
   std::optional<std::string_view> resolution;
   std::vector<ContextTag> tags;
-  std::string name_on_disk = {};  // platform/raw_names.h
+  NameOnDisk name_on_disk = {};
 };
 
 struct ChangeContract {
@@ -57,15 +56,18 @@ struct ChangeContract {
 
 // An evidence file: its path, then its name on disk (platform/raw_names.h),
 // so that two files shown under one path stay two.
-using EvidenceFile = std::pair<std::string, std::string>;
+using EvidenceFile = std::pair<std::string, NameOnDisk>;
+// The same as borrowed texts: the path, then the bytes of the name on disk.
+using EvidenceFileView = std::pair<std::string_view, std::string_view>;
 
-// By path, then name on disk; a pair of string views finds a file without
-// copying its texts.
+// By path, then name on disk; a view finds a file without copying its texts.
 struct EvidenceFileOrder {
   using is_transparent = void;
+  static EvidenceFileView view(const EvidenceFile& file) { return {file.first, file.second.bytes()}; }
+  static EvidenceFileView view(const EvidenceFileView& file) { return file; }
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {
-    return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    return view(a) < view(b);
   }
 };
 using FileSet = std::set<EvidenceFile, EvidenceFileOrder>;

@@ -71,7 +71,7 @@ TagGroups group_declared_tags(const ScanResult& scan,
                               const std::map<std::string, Priority, std::less<>>& priorities) {
   TagGroups groups;
   for (const auto& tag : scan.tags) {
-    if (priorities.contains(tag.id)) groups[{tag.path, tag.name_on_disk}].push_back(&tag);
+    if (priorities.contains(tag.id)) groups[{tag.path, tag.name_on_disk.bytes()}].push_back(&tag);
   }
   return groups;
 }
@@ -233,8 +233,11 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
   ItemParser parser;
   FileReader reader;
   for (const auto& [file, tags] : group_declared_tags(scan, priorities)) {
-    const auto& [path, name_on_disk] = file;
-    if (reader.read(file_on_disk(root, path, name_on_disk)) != ReadOutcome::Read) continue;
+    const std::string_view path = file.first;
+    // Every tag of the group carries the file's one name on disk.
+    if (reader.read(file_on_disk(root, path, tags.front()->name_on_disk)) != ReadOutcome::Read) {
+      continue;
+    }
     const std::string_view text = reader.text();
     std::vector<std::optional<PlacementProblem>> problems;
     if (is_markdown_path(path, manifest)) {

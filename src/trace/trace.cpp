@@ -19,14 +19,14 @@ namespace {
 using EvidenceMap = std::map<std::string, StageEvidence, std::less<>>;
 
 // One piece of evidence of one (requirement, stage), as texts borrowed from
-// the manifest and the scan: a file's path and line, or a sign-off's url.
+// the manifest and the scan: a file's name on disk (which, unlike its path,
+// no other file shares) and line, or a sign-off's url.
 struct EvidenceKey {
   std::string_view id;
   std::string_view stage;
   std::string_view text;
   unsigned line = 0;
   bool signoff = false;
-  std::string_view name_on_disk = {};
   bool operator==(const EvidenceKey&) const = default;
 };
 
@@ -34,7 +34,6 @@ struct EvidenceKeyHash {
   std::size_t operator()(const EvidenceKey& key) const {
     std::size_t seed = hash_combine(hash_text(key.id), hash_text(key.stage));
     seed = hash_combine(seed, hash_text(key.text));
-    seed = hash_combine(seed, hash_text(key.name_on_disk));
     return hash_combine(seed, std::size_t{key.line} * 2 + std::size_t{key.signoff});
   }
 };
@@ -66,7 +65,8 @@ void gather_tags(const ScanResult& scan, EvidenceMap& evidence, SeenEvidence& se
     auto entry = evidence.find(tag.id);
     if (entry != evidence.end()) {
       add_unique(entry->second[tag.stage], seen,
-                 {tag.id, tag.stage, tag.path, tag.line, false, tag.name_on_disk},
+                 {tag.id, tag.stage, name_on_disk_or_path(tag.path, tag.name_on_disk), tag.line,
+                  false},
                  FileEvidence{tag.path, tag.line, tag.name_on_disk});
       continue;
     }

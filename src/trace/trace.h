@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "manifest/vocabulary.h"
+#include "platform/raw_names.h"
 
 namespace quorvane {
 
@@ -22,7 +23,7 @@ struct ScanResult;
 struct FileEvidence {
   std::string path;
   unsigned line = 0;
-  std::string name_on_disk = {};
+  NameOnDisk name_on_disk = {};
   bool operator==(const FileEvidence&) const = default;
 };
 
@@ -70,7 +71,7 @@ struct Finding {
   std::string message;
   // Never shown: it tells apart two files shown under one path
   // (platform/raw_names.h), so that their findings sort the same every run.
-  std::string name_on_disk = {};
+  NameOnDisk name_on_disk = {};
 };
 
 struct TraceReport {
