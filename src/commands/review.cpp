@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 #include "platform/unicode.h"
 
 namespace quorvane {

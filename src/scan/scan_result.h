@@ -1,11 +1,11 @@
 // What the scan of a repository found: tags, malformed tags, unreadable files.
-// Each record names its file by `path` and `name_on_disk` (platform/raw_names.h).
+// Each record names its file by `path` and `name_on_disk` (platform/name_on_disk.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 
 namespace quorvane {
 

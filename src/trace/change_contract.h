@@ -54,7 +54,7 @@ struct ChangeContract {
   std::vector<Finding> findings;
 };
 
-// An evidence file: its path, then its name on disk (platform/raw_names.h),
+// An evidence file: its path, then its name on disk (platform/name_on_disk.h),
 // so that two files shown under one path stay two.
 using EvidenceFile = std::pair<std::string, NameOnDisk>;
 // The same as borrowed texts: the path, then the bytes of the name on disk.
@@ -63,7 +63,9 @@ using EvidenceFileView = std::pair<std::string_view, std::string_view>;
 // By path, then name on disk; a view finds a file without copying its texts.
 struct EvidenceFileOrder {
   using is_transparent = void;
-  static EvidenceFileView view(const EvidenceFile& file) { return {file.first, file.second.bytes()}; }
+  static EvidenceFileView view(const EvidenceFile& file) {
+    return {file.first, file.second.bytes()};
+  }
   static EvidenceFileView view(const EvidenceFileView& file) { return file; }
   template <class A, class B>
   bool operator()(const A& a, const B& b) const {

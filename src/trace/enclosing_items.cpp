@@ -3,7 +3,7 @@
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
 #include "languages/grammars.h"
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 #include "platform/read_file.h"
 
 namespace quorvane {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "manifest/vocabulary.h"
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 
 namespace quorvane {
 
@@ -19,7 +19,7 @@ struct Manifest;
 struct Requirement;
 struct ScanResult;
 
-// A tag's file, by `path` and `name_on_disk` (platform/raw_names.h), and line.
+// A tag's file, by `path` and `name_on_disk` (platform/name_on_disk.h), and line.
 struct FileEvidence {
   std::string path;
   unsigned line = 0;
@@ -70,7 +70,7 @@ struct Finding {
   std::optional<std::string> suggested_revision;
   std::string message;
   // Never shown: it tells apart two files shown under one path
-  // (platform/raw_names.h), so that their findings sort the same every run.
+  // (platform/name_on_disk.h), so that their findings sort the same every run.
   NameOnDisk name_on_disk = {};
 };
 

@@ -1,4 +1,4 @@
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 
 namespace quorvane {
 
