@@ -27,7 +27,7 @@ RequirementReport row(std::string id, std::vector<std::string> required,
 }
 
 TraceReport report_of(std::vector<RequirementReport> rows, std::vector<Finding> findings = {}) {
-  return TraceReport{std::move(rows), std::move(findings), kStageOrder, {}, 0, {}};
+  return TraceReport{std::move(rows), std::move(findings), kStageOrder, {}, 0};
 }
 
 ChangeContract compiled(const TraceReport& report, const std::vector<std::string>& ids) {

@@ -58,6 +58,8 @@ TEST(GitDiff, ParseUnifiedDiffByCase) {
        "@@ -0,0 +1,2 @@\n+y\n+z\n",
        {{"a.md", {1}}, {"caf\u00e9.md", {1, 2}}}},
       {"quoted escapes", "+++ \"b/t\\tq\\\"b\\\\.md\"\n@@ -0,0 +3 @@\n+x\n", {{"t\tq\"b\\.md", {3}}}},
+      {"a quoted name that is not UTF-8 keeps its bytes",
+       "+++ \"b/x\\233.rs\"\n@@ -0,0 +1 @@\n+x\n", {{"x\x9b.rs", {1}}}},
       {"added lines that look like file headers stay content of the hunk",
        "--- a/f\n+++ b/f\n@@ -3,2 +3,3 @@\n-old\n---- also old\n+++ b/g\n+--- x\n+y\n"
        "--- a/h\n+++ b/h\n@@ -0,0 +1 @@\n+z\n",

@@ -104,7 +104,7 @@ TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
       context_file("latin1.rs", {1}),
       context_file("src/widget.rs", {1, 5, 7}),
   };
-  resolve_context_files(contract, repo.root(), {});
+  resolve_context_files(contract, repo.root());
 
   struct Expected {
     std::optional<std::string_view> resolution;
@@ -171,7 +171,7 @@ TEST(ResolveContextFiles, EveryTagOfAFileGetsItsOwnItem) {
   for (const auto& [line, symbol] : expected) lines.push_back(line);
   ChangeContract contract;
   contract.context_files = {context_file("src/s.rs", lines)};
-  resolve_context_files(contract, repo.root(), {});
+  resolve_context_files(contract, repo.root());
   std::vector<std::pair<unsigned, std::optional<std::string>>> resolved;
   for (const auto& tag : contract.context_files[0].tags) {
     resolved.emplace_back(tag.line, tag.enclosing_symbol);

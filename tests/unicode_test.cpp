@@ -53,6 +53,16 @@ TEST(Unicode, ControlCharactersButTabAndLineFeedAreEscaped) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(escaped(text), shown) << text;
 }
 
+TEST(Unicode, OneLineEscapesTabAndLineFeedToo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"src/caf\xC3\xA9.rs", "src/caf\xC3\xA9.rs"},
+      {"a\tb\nc\r\n", "a\\tb\\nc\\r\\n"},
+      {std::string("\0\x1b\xC2\x85", 4), "\\0\\u{1b}\\u{85}"},
+      {"bad \xFF\xC2", "bad \xFF\xC2"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(one_line(text), shown) << text;
+}
+
 // Long ASCII runs are tested many bytes at a time: a bad or good multi-byte
 // sequence must be seen at every position and alignment, and at the end.
 TEST(Unicode, ValidityOfEverySequenceAtEveryPositionInAsciiText) {

@@ -16,7 +16,7 @@ Result<CommandOutput> run_change_compile(const Compile& args,
   const TraceReport& report = *loaded;
   Result<ChangeContract> contract = compile_change_contract(report, args.ids);
   if (!contract) return std::move(contract).take_error();
-  resolve_context_files(*contract, root, report.raw_names);
+  resolve_context_files(*contract, root);
   if (args.json) return CommandOutput{render_contract_json(*contract, report), true, 0};
   return CommandOutput{render_contract_text(*contract), false, 0};
 }

@@ -20,7 +20,6 @@ Result<TraceReport> load_context(const std::filesystem::path& root) {
   PlacementOutcome placement = check_placement(root, *manifest, scan);
   merge_findings(report, std::move(placement.findings));
   report.not_placement_judged = placement.not_judged;
-  report.raw_names = scan.raw_names;
   return report;
 }
 

@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/name_on_disk.h"
+#include "platform/unicode.h"
+
 namespace quorvane {
 namespace {
 
@@ -104,7 +107,7 @@ std::string render_placement_prompt(std::span<const RequirementReport> rows) {
     any = true;
     prompt += fmt::format("### {} \u2014 {}\n", row.id, row.title ? *row.title : "(no title)");
     for (const Placement& p : placements) {
-      prompt += fmt::format("- {}  {}:{}\n", p.stage, p.path, p.line);
+      prompt += fmt::format("- {}  {}:{}\n", p.stage, one_line(p.path), p.line);
     }
     prompt += "\n";
   }
@@ -117,7 +120,8 @@ void keep_changed_evidence(TraceReport& report, const ChangedLines& changed) {
   const auto on_changed_line = [&](const Evidence& evidence) {
     const auto* file = std::get_if<FileEvidence>(&evidence);
     if (!file) return false;
-    const auto lines = changed.find(file->path);
+    const std::string name(name_on_disk_or_path(file->path, file->name_on_disk));
+    const auto lines = changed.find(name);
     return lines != changed.end() && lines->second.contains(file->line);
   };
   for (RequirementReport& row : report.requirements) {

@@ -11,7 +11,6 @@
 #include "manifest/requirement_titles.h"
 #include "platform/read_file.h"
 #include "platform/text_lines.h"
-#include "platform/unicode.h"
 
 namespace quorvane {
 namespace {
@@ -114,7 +113,7 @@ std::optional<std::string> new_side_path(std::string_view name) {
   if (name.starts_with('"')) {
     auto unquoted = unquote_c_style(name);
     if (!unquoted) return std::nullopt;
-    path = to_valid_utf8(*unquoted);
+    path = std::move(*unquoted);
   } else {
     path = std::string(name);
   }

@@ -15,11 +15,13 @@
 
 namespace quorvane {
 
-// Path relative to the repository root -> 1-based lines added or changed.
+// A file's name on disk relative to the repository root (its path, unless
+// that is not valid UTF-8) -> 1-based lines added or changed.
 using ChangedLines = std::unordered_map<std::string, std::unordered_set<std::uint64_t>>;
 using ChangedIds = std::unordered_set<std::string>;
 
-// Keyed by the paths as they stand in the diff; never fails.
+// Keyed by the paths as they stand in the diff, quoted ones as the bytes
+// they stand for; never fails.
 ChangedLines parse_unified_diff(std::string_view diff);
 
 // The commits that "git diff REVISION" compares: for a range "A..B", A and

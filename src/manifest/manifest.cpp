@@ -114,12 +114,16 @@ Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
   if (ec) return manifest_error(fmt::format("cannot resolve repo root ({})", os_error_text(ec.value())));
   for (const std::string& root : roots) {
     if (fs::path(root).is_absolute()) {
-      return manifest_error(fmt::format("scan root '{}' must not be absolute", root));
+      return manifest_error(fmt::format("scan root '{}' must not be absolute", one_line(root)));
     }
     const std::optional<fs::path> canonical_root = canonical_below(canonical_repo, root);
-    if (!canonical_root) return manifest_error(fmt::format("scan root '{}' is unreadable or does not exist", root));
+    if (!canonical_root) {
+      return manifest_error(
+          fmt::format("scan root '{}' is unreadable or does not exist", one_line(root)));
+    }
     if (!lies_inside(*canonical_root, canonical_repo)) {
-      return manifest_error(fmt::format("scan root '{}' escapes the repository root", root));
+      return manifest_error(
+          fmt::format("scan root '{}' escapes the repository root", one_line(root)));
     }
   }
   return roots;

@@ -32,9 +32,9 @@ Result<ProcessOutput> run_git(const std::filesystem::path& root,
   return run_process("git", full);
 }
 
-// git's output is read as UTF-8 with bad sequences replaced.
-Result<GitOutput> run_git_text(const std::filesystem::path& root,
-                               const std::vector<std::string>& arguments) {
+// git's output as it printed it.
+Result<GitOutput> run_git_bytes(const std::filesystem::path& root,
+                                const std::vector<std::string>& arguments) {
   auto output = run_git(root, arguments);
   if (!output) {
     // Each caller names the git command itself, so only the system's text of
@@ -44,8 +44,19 @@ Result<GitOutput> run_git_text(const std::filesystem::path& root,
     if (text.starts_with(kStartFailure)) text.erase(0, kStartFailure.size());
     return Error{std::move(text)};
   }
-  return GitOutput{output->success(), output->exit_code, to_valid_utf8(output->stdout_text),
-                   to_valid_utf8(output->stderr_text)};
+  return GitOutput{output->success(), output->exit_code, std::move(output->stdout_text),
+                   std::move(output->stderr_text)};
+}
+
+// git's output is read as UTF-8 with bad sequences replaced.
+Result<GitOutput> run_git_text(const std::filesystem::path& root,
+                               const std::vector<std::string>& arguments) {
+  auto git = run_git_bytes(root, arguments);
+  if (git) {
+    git->out = to_valid_utf8(git->out);
+    git->err = to_valid_utf8(git->err);
+  }
+  return git;
 }
 
 }  // namespace
@@ -77,10 +88,11 @@ std::optional<std::vector<std::string>> git_list_files(const std::filesystem::pa
 }
 
 Result<std::string> git_show_prefix(const std::filesystem::path& root) {
-  auto git = run_git_text(root, {"rev-parse", "--show-prefix"});
+  auto git = run_git_bytes(root, {"rev-parse", "--show-prefix"});
   if (!git) return Error{fmt::format("git rev-parse --show-prefix: {}", git.error())};
   if (!git->success) {
-    return Error{fmt::format("git rev-parse --show-prefix failed: {}", git_message(git->err))};
+    return Error{fmt::format("git rev-parse --show-prefix failed: {}",
+                             git_message(to_valid_utf8(git->err)))};
   }
   return std::string(trim_white_space(git->out));
 }
@@ -125,7 +137,12 @@ Result<std::string> git_diff_patch(const std::filesystem::path& root,
   // submodule's work tree is dirty would make git rewrite the submodule's
   // index.
   const std::string command = comparison.target ? "diff-tree" : "diff-index";
-  std::vector<std::string> arguments = {command,
+  // Quoting every byte past ASCII keeps each name's bytes through the UTF-8
+  // decoding of the output, so that a name that is not valid UTF-8 stays
+  // the name on disk.
+  std::vector<std::string> arguments = {"-c",
+                                        "core.quotePath=true",
+                                        command,
                                         "-p",
                                         "-M",
                                         "--unified=0",

@@ -23,7 +23,8 @@ std::string git_message(std::string_view standard_error);
 // started or fails.
 std::optional<std::vector<std::string>> git_list_files(const std::filesystem::path& root);
 
-// The working directory's path below the top of the work tree, "" at the top.
+// The working directory's path below the top of the work tree, "" at the
+// top, as the bytes that name it on disk.
 Result<std::string> git_show_prefix(const std::filesystem::path& root);
 
 // The id of the commit that `name` stands for (a tag is followed to its

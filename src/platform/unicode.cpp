@@ -147,11 +147,15 @@ void append_control_escape(std::string& out, char32_t c) {
 
 namespace {
 
+// Which control characters an escaping function writes out: all of them, or
+// all but tab and line feed, which lay out a report's own lines.
+enum class Escaped : bool { AllButLayout, All };
+
 // The control character that starts at `pos`, taking C1 in its two-byte UTF-8
 // form; 0 stands for none, since NUL is never passed over.
-std::size_t control_length(std::string_view text, std::size_t pos) {
+std::size_t control_length(std::string_view text, std::size_t pos, Escaped escaped) {
   const auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte == '\t' || byte == '\n') return 0;
+  if ((byte == '\t' || byte == '\n') && escaped == Escaped::AllButLayout) return 0;
   if (byte < 0x20 || byte == 0x7f) return 1;
   if (byte == 0xc2 && pos + 1 < text.size()) {
     const auto next = static_cast<unsigned char>(text[pos + 1]);
@@ -160,20 +164,40 @@ std::size_t control_length(std::string_view text, std::size_t pos) {
   return 0;
 }
 
-}  // namespace
-
-std::size_t find_control_char(std::string_view text, std::size_t from) {
+std::size_t find_control(std::string_view text, std::size_t from, Escaped escaped) {
   for (std::size_t pos = from; pos < text.size(); ++pos) {
-    if (control_length(text, pos) != 0) return pos;
+    if (control_length(text, pos, escaped) != 0) return pos;
   }
   return text.size();
 }
 
-std::size_t append_escaped_control_char(std::string& out, std::string_view text, std::size_t pos) {
-  const std::size_t length = control_length(text, pos);
+std::size_t append_escape_at(std::string& out, std::string_view text, std::size_t pos,
+                             Escaped escaped) {
+  const std::size_t length = control_length(text, pos, escaped);
   std::size_t end = pos;
   append_control_escape(out, next_code_point(text, end));
   return pos + length;
+}
+
+}  // namespace
+
+std::size_t find_control_char(std::string_view text, std::size_t from) {
+  return find_control(text, from, Escaped::AllButLayout);
+}
+
+std::size_t append_escaped_control_char(std::string& out, std::string_view text, std::size_t pos) {
+  return append_escape_at(out, text, pos, Escaped::AllButLayout);
+}
+
+std::string one_line(std::string_view text) {
+  std::string out;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t control = find_control(text, pos, Escaped::All);
+    out.append(text.substr(pos, control - pos));
+    if (control == text.size()) return out;
+    pos = append_escape_at(out, text, control, Escaped::All);
+  }
 }
 
 }  // namespace quorvane

@@ -52,6 +52,11 @@ void for_each_escaped_piece(std::string_view text, Emit&& emit) {
   }
 }
 
+// The text on one line: every control character escaped as above, tab and
+// line feed too. A name inside a line of a report or a prompt (a file's path)
+// must not start lines of its own there.
+std::string one_line(std::string_view text);
+
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 

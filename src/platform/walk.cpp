@@ -56,7 +56,8 @@ dirent* read_next(DIR* dir, int& error) {
 
 std::string WalkError::message() const {
   if (!path) return os_error_text(code);
-  return fmt::format("IO error for operation on {}: {}", to_valid_utf8(path->native()),
+  // The path stays on the message's one line, as reports show it.
+  return fmt::format("IO error for operation on {}: {}", one_line(to_valid_utf8(path->native())),
                      os_error_text(code));
 }
 

@@ -3,8 +3,8 @@
 #include <unordered_map>
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
+#include "platform/unicode.h"
 #include "report/trace_text.h"
 
 namespace quorvane {
@@ -59,8 +59,12 @@ std::string related_text(const std::vector<RelatedRequirement>& related) {
   if (related.empty()) return {};
   std::string text = "\nRelated (share evidence files with a target):\n";
   for (const auto& requirement : related) {
-    text += fmt::format("  {} via {}\n", requirement.id,
-                        fmt::join(requirement.shared_files, ", "));
+    text += "  " + requirement.id + " via ";
+    for (std::size_t i = 0; i < requirement.shared_files.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += one_line(requirement.shared_files[i]);
+    }
+    text += "\n";
   }
   return text;
 }
@@ -69,7 +73,7 @@ std::string context_text(const std::vector<ContextFile>& files) {
   if (files.empty()) return {};
   std::string text = "\nContext files:\n";
   for (const auto& file : files) {
-    text += fmt::format("  {}\n", file.path);
+    text += fmt::format("  {}\n", one_line(file.path));
     for (const auto& tag : file.tags) {
       text += fmt::format("    line {}: [{}->{}]", tag.line, tag.stage, tag.requirement_id);
       if (tag.enclosing_symbol) text += " in " + *tag.enclosing_symbol;
@@ -83,7 +87,7 @@ std::string context_text(const std::vector<ContextFile>& files) {
 std::string finding_head(const Finding& finding) {
   std::string head(finding.code);
   if (finding.path) {
-    head += " " + *finding.path;
+    head += " " + one_line(*finding.path);
     if (finding.line) head += fmt::format(":{}", *finding.line);
   }
   if (finding.requirement_id) head += " " + *finding.requirement_id;

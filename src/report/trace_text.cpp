@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "platform/unicode.h"
+
 namespace quorvane {
 namespace {
 
@@ -39,7 +41,7 @@ void append_finding_head(std::string& out, const Finding& finding) {
   if (finding.criterion) out += " criterion=" + *finding.criterion;
   if (finding.stage) out += " stage=" + *finding.stage;
   if (finding.path) {
-    out += " " + *finding.path;
+    out += " " + one_line(*finding.path);
     if (finding.line) out += fmt::format(":{}", *finding.line);
   }
   out += " \u2014 ";
@@ -53,7 +55,7 @@ std::string format_finding(const Finding& finding) {
 
 std::string format_evidence(const Evidence& evidence) {
   if (const auto* file = std::get_if<FileEvidence>(&evidence)) {
-    return fmt::format("{}:{}", file->path, file->line);
+    return fmt::format("{}:{}", one_line(file->path), file->line);
   }
   return std::get<SignoffEvidence>(evidence).url;
 }

@@ -95,34 +95,63 @@ FileRef file_below_root(const ScanContext& context, const std::string& path) {
   return FileRef{AT_FDCWD, path.c_str()};
 }
 
+// The name on disk that the file's records carry: none where it is the path.
+NameOnDisk name_on_disk(std::string_view raw, std::string_view relative) {
+  return raw == relative ? NameOnDisk() : NameOnDisk(std::string(raw));
+}
+
+// Gives the records that extract_tags appended from `first_tag` and
+// `first_malformed` the file's name on disk.
+void carry_name_on_disk(ScanResult& result, std::size_t first_tag, std::size_t first_malformed,
+                        const NameOnDisk& name) {
+  for (std::size_t i = first_tag; i < result.tags.size(); ++i) result.tags[i].name_on_disk = name;
+  for (std::size_t i = first_malformed; i < result.malformed.size(); ++i) {
+    result.malformed[i].name_on_disk = name;
+  }
+}
+
 // `raw` is the file's relative path as the bytes that name it on disk,
 // `relative` its text; they differ only for a name that is not valid UTF-8.
+// Two such names can share one text, so the seen set holds the bytes: each
+// of the two files is read and keeps its own records.
 void scan_file_with_language(ScanContext& context, FileRef file, std::string_view raw,
                              std::string relative, ScanLanguage language) {
   if (excluded(context, relative)) return;
-  if (context.seen.contains(relative)) return;
+  std::string seen_name(raw);
+  if (context.seen.contains(seen_name)) return;
   switch (context.reader.read(file)) {
     case ReadOutcome::NotRegular:
-      return;  // never reported, and a later path of the same text may still be a file
-    case ReadOutcome::Failed:
-      context.seen.insert(relative);
-      context.result.unreadable.push_back(UnreadableFile{std::move(relative), context.reader.error()});
+      return;  // never reported, and a later path of the same name may still be a file
+    case ReadOutcome::Failed: {
+      context.seen.insert(std::move(seen_name));
+      NameOnDisk name = name_on_disk(raw, relative);
+      context.result.unreadable.push_back(
+          UnreadableFile{std::move(relative), context.reader.error(), std::move(name)});
       return;
+    }
     case ReadOutcome::Read:
-      context.seen.insert(relative);
-      if (raw != relative) context.result.raw_names.emplace(relative, raw);
+      context.seen.insert(std::move(seen_name));
       break;
   }
-  extract_tags(context.reader.text(), language, relative, context.known_stages, context.result);
+  ScanResult& result = context.result;
+  const std::size_t first_tag = result.tags.size();
+  const std::size_t first_malformed = result.malformed.size();
+  extract_tags(context.reader.text(), language, relative, context.known_stages, result);
+  if (raw != relative) {
+    carry_name_on_disk(result, first_tag, first_malformed, name_on_disk(raw, relative));
+  }
 }
 
 void walk_root(ScanContext& context, const std::string& scan_root) {
   DirectoryWalker walker(context.root / scan_root);
   while (auto event = walker.next()) {
     if (const auto* error = std::get_if<WalkError>(&*event)) {
-      std::string path = error->path ? relative_path(context.root, *error->path)
-                                     : to_valid_utf8(scan_root);
-      context.result.unreadable.push_back(UnreadableFile{std::move(path), error->message()});
+      const std::string raw =
+          error->path ? raw_relative_path(context.root, *error->path) : scan_root;
+      std::string path = to_valid_utf8(raw);
+      NameOnDisk name = name_on_disk(raw, path);
+      context.result.unreadable.push_back(
+          UnreadableFile{std::move(path), error->message(), std::move(name)});
       continue;
     }
     const auto& entry = std::get<WalkEntry>(*event);

@@ -1,10 +1,11 @@
 // What the scan of a repository found: tags, malformed tags, unreadable files.
+// Each record names its file by `path` and `name_on_disk` (platform/name_on_disk.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 
 namespace quorvane {
 
@@ -13,23 +14,25 @@ struct TagHit {
   std::string id;
   std::string path;
   unsigned line = 0;
+  NameOnDisk name_on_disk = {};
 };
 
 struct MalformedTag {
   std::string path;
   unsigned line = 0;
+  NameOnDisk name_on_disk = {};
 };
 
 struct UnreadableFile {
   std::string path;
   std::string message;
+  NameOnDisk name_on_disk = {};
 };
 
 struct ScanResult {
   std::vector<TagHit> tags;
   std::vector<MalformedTag> malformed;
   std::vector<UnreadableFile> unreadable;
-  RawNames raw_names;
 };
 
 }  // namespace quorvane

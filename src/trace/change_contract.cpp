@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/hash_combine.h"
+
 namespace quorvane {
 namespace {
 
@@ -42,30 +44,42 @@ std::vector<RequirementReport> select_targets(const TraceReport& report, const I
   return targets;
 }
 
-PathSet file_paths_within(const RequirementReport& row, const PathSet& within) {
-  PathSet shared;
+using FileView = EvidenceFileView;
+
+FileView file_view(const FileEvidence& file) { return {file.path, file.name_on_disk.bytes()}; }
+
+FileSet files_within(const RequirementReport& row, const FileSet& within) {
+  FileSet shared;
   for (const auto& [stage, status] : row.stages) {
     for (const auto& evidence : status.evidence) {
       const auto* file = as_file(evidence);
-      if (file && within.contains(file->path)) shared.insert(file->path);
+      if (file && within.contains(file_view(*file))) {
+        shared.emplace(file->path, file->name_on_disk);
+      }
     }
   }
   return shared;
 }
 
-using TagsByFile = std::unordered_map<std::string_view, std::vector<ContextTag>>;
+struct FileViewHash {
+  std::size_t operator()(const FileView& file) const {
+    return hash_combine(hash_text(file.first), hash_text(file.second));
+  }
+};
+
+using TagsByFile = std::unordered_map<FileView, std::vector<ContextTag>, FileViewHash>;
 
 // The tags of every file of `files`, gathered in one walk of the report: rows
 // in report order, stages in name order, evidence in its order.
-TagsByFile tags_by_file(const TraceReport& report, const PathSet& files) {
+TagsByFile tags_by_file(const TraceReport& report, const FileSet& files) {
   TagsByFile tags;
-  for (const auto& path : files) tags.try_emplace(path);
+  for (const EvidenceFile& file : files) tags.try_emplace(EvidenceFileOrder::view(file));
   for (const auto& row : report.requirements) {
     for (const auto& [stage, status] : row.stages) {
       for (const auto& evidence : status.evidence) {
         const auto* file = as_file(evidence);
         if (!file) continue;
-        if (auto found = tags.find(file->path); found != tags.end()) {
+        if (auto found = tags.find(file_view(*file)); found != tags.end()) {
           found->second.push_back({row.id, stage, file->line, std::nullopt});
         }
       }
@@ -111,27 +125,30 @@ std::vector<Obligation> contract_obligations(const std::vector<RequirementReport
   return obligations;
 }
 
-PathSet target_files(const std::vector<RequirementReport>& targets) {
-  PathSet files;
+FileSet target_files(const std::vector<RequirementReport>& targets) {
+  FileSet files;
   for (const auto& target : targets) {
     for (const auto& [stage, status] : target.stages) {
       for (const auto& evidence : status.evidence) {
-        if (const auto* file = as_file(evidence)) files.insert(file->path);
+        if (const auto* file = as_file(evidence)) files.emplace(file->path, file->name_on_disk);
       }
     }
   }
   return files;
 }
 
+// Two shared files shown under one path are both listed: each is a file.
 std::vector<RelatedRequirement> related_requirements(const TraceReport& report,
                                                      const IdSet& target_ids,
-                                                     const PathSet& files) {
+                                                     const FileSet& files) {
   std::vector<RelatedRequirement> related;
   for (const auto& row : report.requirements) {
     if (target_ids.contains(row.id)) continue;
-    PathSet shared = file_paths_within(row, files);
+    const FileSet shared = files_within(row, files);
     if (shared.empty()) continue;
-    related.push_back({row.id, row.title, {shared.begin(), shared.end()}});
+    std::vector<std::string> paths;
+    for (const auto& [path, name] : shared) paths.push_back(path);
+    related.push_back({row.id, row.title, std::move(paths)});
   }
   return related;
 }
@@ -142,24 +159,24 @@ bool compare_context_tags(const ContextTag& a, const ContextTag& b,
          std::forward_as_tuple(b.line, b.requirement_id, position_of(positions, b.stage));
 }
 
-std::vector<ContextFile> context_files(const TraceReport& report, const PathSet& files,
+std::vector<ContextFile> context_files(const TraceReport& report, const FileSet& files,
                                        const StagePositions& positions) {
   std::vector<ContextFile> result;
   TagsByFile tags_of = tags_by_file(report, files);
-  for (const auto& path : files) {
-    auto tags = std::move(tags_of.at(path));
+  for (const EvidenceFile& file : files) {
+    auto tags = std::move(tags_of.at(EvidenceFileOrder::view(file)));
     std::stable_sort(tags.begin(), tags.end(), [&](const auto& a, const auto& b) {
       return compare_context_tags(a, b, positions);
     });
-    result.push_back({path, std::nullopt, std::move(tags)});
+    result.push_back({file.first, std::nullopt, std::move(tags), file.second});
   }
   return result;
 }
 
 // Absent optional keys sort before present ones, which is std::optional's own order.
 bool compare_contract_findings(const Finding& a, const Finding& b) {
-  return std::tie(a.code, a.path, a.line, a.requirement_id, a.stage) <
-         std::tie(b.code, b.path, b.line, b.requirement_id, b.stage);
+  return std::tie(a.code, a.path, a.name_on_disk, a.line, a.requirement_id, a.stage) <
+         std::tie(b.code, b.path, b.name_on_disk, b.line, b.requirement_id, b.stage);
 }
 
 // Sorted as references, so that each finding is copied once.
@@ -187,7 +204,7 @@ Result<ChangeContract> compile_change_contract(const TraceReport& report,
   contract.targets = select_targets(report, target_ids);
   const StagePositions positions = stage_positions(report.stage_order);
   contract.obligations = contract_obligations(contract.targets, positions);
-  const PathSet files = target_files(contract.targets);
+  const FileSet files = target_files(contract.targets);
   contract.related = related_requirements(report, target_ids, files);
   contract.context_files = context_files(report, files, positions);
   contract.findings = contract_findings(report, target_ids);

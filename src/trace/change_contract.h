@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/result.h"
@@ -42,6 +43,7 @@ struct ContextFile {
   // A static text, set only once the file has been parsed.
   std::optional<std::string_view> resolution;
   std::vector<ContextTag> tags;
+  NameOnDisk name_on_disk = {};
 };
 
 struct ChangeContract {
@@ -52,7 +54,25 @@ struct ChangeContract {
   std::vector<Finding> findings;
 };
 
-using PathSet = std::set<std::string, std::less<>>;
+// An evidence file: its path, then its name on disk (platform/name_on_disk.h),
+// so that two files shown under one path stay two.
+using EvidenceFile = std::pair<std::string, NameOnDisk>;
+// The same as borrowed texts: the path, then the bytes of the name on disk.
+using EvidenceFileView = std::pair<std::string_view, std::string_view>;
+
+// By path, then name on disk; a view finds a file without copying its texts.
+struct EvidenceFileOrder {
+  using is_transparent = void;
+  static EvidenceFileView view(const EvidenceFile& file) {
+    return {file.first, file.second.bytes()};
+  }
+  static EvidenceFileView view(const EvidenceFileView& file) { return file; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return view(a) < view(b);
+  }
+};
+using FileSet = std::set<EvidenceFile, EvidenceFileOrder>;
 // Stage name to its 0-based position in the report's stage order.
 using StagePositions = std::map<std::string, std::size_t, std::less<>>;
 
@@ -65,13 +85,13 @@ StagePositions stage_positions(const std::vector<std::string>& stage_order);
 std::vector<Obligation> contract_obligations(const std::vector<RequirementReport>& targets,
                                              const StagePositions& positions);
 // Every file that holds evidence of a target.
-PathSet target_files(const std::vector<RequirementReport>& targets);
+FileSet target_files(const std::vector<RequirementReport>& targets);
 // The other requirements with evidence in `files`, in report order.
 std::vector<RelatedRequirement> related_requirements(const TraceReport& report,
                                                      const IdSet& target_ids,
-                                                     const PathSet& files);
+                                                     const FileSet& files);
 // One entry per file of `files`, with every tag the report holds in it.
-std::vector<ContextFile> context_files(const TraceReport& report, const PathSet& files,
+std::vector<ContextFile> context_files(const TraceReport& report, const FileSet& files,
                                        const StagePositions& positions);
 // Parse, scan and undeclared-id findings, and the missing stages of the
 // targets, in contract order.
@@ -80,7 +100,7 @@ std::vector<Finding> contract_findings(const TraceReport& report, const IdSet& t
 // By line, requirement id, then stage position.
 bool compare_context_tags(const ContextTag& a, const ContextTag& b,
                           const StagePositions& positions);
-// By code, path, line, requirement id, then stage.
+// By code, path (then name on disk), line, requirement id, then stage.
 bool compare_contract_findings(const Finding& a, const Finding& b);
 
 // The obligations not yet satisfied.

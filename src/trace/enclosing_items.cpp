@@ -3,7 +3,7 @@
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
 #include "languages/grammars.h"
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 #include "platform/read_file.h"
 
 namespace quorvane {
@@ -11,11 +11,11 @@ namespace {
 
 constexpr std::string_view kSyntactic = "syntactic";
 
-void resolve_file(ContextFile& file, const std::filesystem::path& root, const RawNames& raw_names,
-                  ItemParser& parser, FileReader& reader) {
+void resolve_file(ContextFile& file, const std::filesystem::path& root, ItemParser& parser,
+                  FileReader& reader) {
   auto grammar = grammar_for_path(file.path);
   if (!grammar) return;
-  if (reader.read(file_on_disk(root, file.path, raw_names)) != ReadOutcome::Read) return;
+  if (reader.read(file_on_disk(root, file.path, file.name_on_disk)) != ReadOutcome::Read) return;
   // A tree with syntax errors still names items well enough to serve here.
   auto file_items = parser.parse(reader.text(), rules_for(*grammar));
   if (!file_items) return;
@@ -43,11 +43,10 @@ std::optional<std::string> enclosing_symbol(const FileSymbols& file_items, unsig
   return enclosing_symbol(ItemLookup(file_items, ItemScope::ScopedOnly), line);
 }
 
-void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
-                           const RawNames& raw_names) {
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root) {
   ItemParser parser;
   FileReader reader;
-  for (auto& file : contract.context_files) resolve_file(file, root, raw_names, parser, reader);
+  for (auto& file : contract.context_files) resolve_file(file, root, parser, reader);
 }
 
 }  // namespace quorvane

@@ -12,9 +12,8 @@
 namespace quorvane {
 
 // Best effort: a file without a grammar, unreadable or unparsable is left as it is.
-// Each file is read by its name on disk (`raw_names`, from the scan).
-void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root,
-                           const RawNames& raw_names);
+// Each file is read by its name on disk.
+void resolve_context_files(ChangeContract& contract, const std::filesystem::path& root);
 
 // The qualified name of the scoped item around the line, or of the one
 // directly after it; none when there is neither. The first form takes a lookup built

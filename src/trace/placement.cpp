@@ -7,8 +7,8 @@
 #include "index/item_lookup.h"
 #include "languages/grammars.h"
 #include "manifest/manifest.h"
+#include "platform/name_on_disk.h"
 #include "platform/overloaded.h"
-#include "platform/raw_names.h"
 #include "platform/read_file.h"
 #include "platform/text_lines.h"
 #include "platform/unicode.h"
@@ -57,17 +57,21 @@ Finding misplaced_tag(const TagHit& tag, Priority severity, const PlacementProbl
   finding.path = tag.path;
   finding.line = tag.line;
   finding.message = placement_message(problem, tag.stage, stage_kind(tag.stage));
+  finding.name_on_disk = tag.name_on_disk;
   return finding;
 }
 
-using TagGroups = std::map<std::string, std::vector<const TagHit*>, std::less<>>;
+// A tagged file: its path, then its name on disk, which sets apart two files
+// shown under one path.
+using TaggedFile = std::pair<std::string_view, std::string_view>;
+using TagGroups = std::map<TaggedFile, std::vector<const TagHit*>>;
 
-// Tags of declared requirements by path; std::string orders its bytes unsigned.
+// Tags of declared requirements by file; string views order their bytes unsigned.
 TagGroups group_declared_tags(const ScanResult& scan,
                               const std::map<std::string, Priority, std::less<>>& priorities) {
   TagGroups groups;
   for (const auto& tag : scan.tags) {
-    if (priorities.contains(tag.id)) groups[tag.path].push_back(&tag);
+    if (priorities.contains(tag.id)) groups[{tag.path, tag.name_on_disk.bytes()}].push_back(&tag);
   }
   return groups;
 }
@@ -228,8 +232,12 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
   const bool accept_banner = manifest.placement.module_banner == ModuleBanner::Accept;
   ItemParser parser;
   FileReader reader;
-  for (const auto& [path, tags] : group_declared_tags(scan, priorities)) {
-    if (reader.read(file_on_disk(root, path, scan.raw_names)) != ReadOutcome::Read) continue;
+  for (const auto& [file, tags] : group_declared_tags(scan, priorities)) {
+    const std::string_view path = file.first;
+    // Every tag of the group carries the file's one name on disk.
+    if (reader.read(file_on_disk(root, path, tags.front()->name_on_disk)) != ReadOutcome::Read) {
+      continue;
+    }
     const std::string_view text = reader.text();
     std::vector<std::optional<PlacementProblem>> problems;
     if (is_markdown_path(path, manifest)) {

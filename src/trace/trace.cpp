@@ -19,7 +19,8 @@ namespace {
 using EvidenceMap = std::map<std::string, StageEvidence, std::less<>>;
 
 // One piece of evidence of one (requirement, stage), as texts borrowed from
-// the manifest and the scan: a file's path and line, or a sign-off's url.
+// the manifest and the scan: a file's name on disk (which, unlike its path,
+// no other file shares) and line, or a sign-off's url.
 struct EvidenceKey {
   std::string_view id;
   std::string_view stage;
@@ -63,13 +64,16 @@ void gather_tags(const ScanResult& scan, EvidenceMap& evidence, SeenEvidence& se
   for (const TagHit& tag : scan.tags) {
     auto entry = evidence.find(tag.id);
     if (entry != evidence.end()) {
-      add_unique(entry->second[tag.stage], seen, {tag.id, tag.stage, tag.path, tag.line, false},
-                 FileEvidence{tag.path, tag.line});
+      add_unique(entry->second[tag.stage], seen,
+                 {tag.id, tag.stage, name_on_disk_or_path(tag.path, tag.name_on_disk), tag.line,
+                  false},
+                 FileEvidence{tag.path, tag.line, tag.name_on_disk});
       continue;
     }
     Finding finding = scan_finding(finding_code::kUndeclaredId, tag.path, tag.line,
                                    "Tag references an ID not declared in the manifest");
     finding.requirement_id = tag.id;
+    finding.name_on_disk = tag.name_on_disk;
     findings.push_back(std::move(finding));
   }
 }
@@ -91,19 +95,23 @@ void add_scan_problems(const ScanResult& scan, std::vector<Finding>& findings) {
   for (const MalformedTag& tag : scan.malformed) {
     findings.push_back(scan_finding(finding_code::kParseError, tag.path, tag.line,
                                     "Tag-shaped token does not match [stage->REQ-ID]"));
+    findings.back().name_on_disk = tag.name_on_disk;
   }
   for (const UnreadableFile& file : scan.unreadable) {
     findings.push_back(scan_finding(finding_code::kScanError, file.path, std::nullopt,
                                     file.message));
+    findings.back().name_on_disk = file.name_on_disk;
   }
 }
 
-// Every file position before every sign-off; files by path then line, sign-offs by url.
+// Every file position before every sign-off; files by path, name on disk,
+// then line, sign-offs by url.
 bool evidence_less(const Evidence& a, const Evidence& b) {
   if (a.index() != b.index()) return a.index() < b.index();
   if (const auto* fa = std::get_if<FileEvidence>(&a)) {
     const auto& fb = std::get<FileEvidence>(b);
-    return std::tie(fa->path, fa->line) < std::tie(fb.path, fb.line);
+    return std::tie(fa->path, fa->name_on_disk, fa->line) <
+           std::tie(fb.path, fb.name_on_disk, fb.line);
   }
   return std::get<SignoffEvidence>(a).url < std::get<SignoffEvidence>(b).url;
 }
@@ -190,8 +198,8 @@ TraceReport evaluate_trace(const Manifest& manifest, const ScanResult& scan) {
 }
 
 std::strong_ordering compare_findings(const Finding& a, const Finding& b) {
-  return std::tie(a.code, a.requirement_id, a.path, a.line, a.stage) <=>
-         std::tie(b.code, b.requirement_id, b.path, b.line, b.stage);
+  return std::tie(a.code, a.requirement_id, a.path, a.name_on_disk, a.line, a.stage) <=>
+         std::tie(b.code, b.requirement_id, b.path, b.name_on_disk, b.line, b.stage);
 }
 
 void sort_findings(std::vector<Finding>& findings) {

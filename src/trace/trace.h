@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "manifest/vocabulary.h"
-#include "platform/raw_names.h"
+#include "platform/name_on_disk.h"
 
 namespace quorvane {
 
@@ -19,9 +19,11 @@ struct Manifest;
 struct Requirement;
 struct ScanResult;
 
+// A tag's file, by `path` and `name_on_disk` (platform/name_on_disk.h), and line.
 struct FileEvidence {
   std::string path;
   unsigned line = 0;
+  NameOnDisk name_on_disk = {};
   bool operator==(const FileEvidence&) const = default;
 };
 
@@ -67,6 +69,9 @@ struct Finding {
   std::optional<unsigned> line;
   std::optional<std::string> suggested_revision;
   std::string message;
+  // Never shown: it tells apart two files shown under one path
+  // (platform/name_on_disk.h), so that their findings sort the same every run.
+  NameOnDisk name_on_disk = {};
 };
 
 struct TraceReport {
@@ -75,7 +80,6 @@ struct TraceReport {
   std::vector<std::string> stage_order;
   std::vector<Group> groups;
   unsigned not_placement_judged = 0;
-  RawNames raw_names;  // the scan's, for reading the evidence files again
 };
 
 struct TraceSummary {
@@ -88,8 +92,8 @@ struct TraceSummary {
 // Evidence gathered for one requirement, keyed by stage name.
 using StageEvidence = std::map<std::string, std::vector<Evidence>, std::less<>>;
 
-// Rows by id; in each stage the tags by path and line, then the sign-offs by
-// url; findings sorted.
+// Rows by id; in each stage the tags by path (then name on disk) and line,
+// then the sign-offs by url; findings sorted.
 TraceReport evaluate_trace(const Manifest& manifest, const ScanResult& scan);
 
 // Builds one row and appends its missing_stage findings to `findings`.
@@ -101,7 +105,8 @@ RequirementReport evaluate_requirement(const Requirement& requirement,
 // The message of a missing_stage finding.
 std::string missing_stage_message(std::string_view stage);
 
-// Order by code, requirement id, path, line, stage; a missing value sorts first.
+// Order by code, requirement id, path (then name on disk), line, stage; a
+// missing value sorts first.
 std::strong_ordering compare_findings(const Finding& a, const Finding& b);
 // Stable, by compare_findings.
 void sort_findings(std::vector<Finding>& findings);
