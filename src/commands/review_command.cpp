@@ -1,6 +1,7 @@
 #include "commands/subcommands.h"
 
 #include <utility>
+#include <variant>
 
 #include "commands/review.h"
 #include "commands/revision_comparison.h"
@@ -8,13 +9,29 @@
 #include "report/lint_json_doc.h"
 
 namespace quorvane {
+namespace {
+
+// The files whose changed lines decide what is kept: those with file evidence.
+WantedPaths evidence_paths(const TraceReport& report) {
+  WantedPaths paths;
+  for (const RequirementReport& row : report.requirements) {
+    for (const auto& [stage, status] : row.stages) {
+      for (const Evidence& evidence : status.evidence) {
+        if (const auto* file = std::get_if<FileEvidence>(&evidence)) paths.insert(file->path);
+      }
+    }
+  }
+  return paths;
+}
+
+}  // namespace
 
 Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& loaded,
                                  const std::filesystem::path& root) {
   if (!loaded) return Error{loaded.error()};
   TraceReport report = *loaded;
   if (args.changed_since) {
-    Result<ChangedLines> changed = changed_lines_since(root, *args.changed_since);
+    Result<ChangedLines> changed = changed_lines_since(root, *args.changed_since, evidence_paths(report));
     if (!changed) return std::move(changed).take_error();
     keep_changed_evidence(report, *changed);
   }

@@ -5,19 +5,45 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/git.h"
 #include "platform/result.h"
 
 namespace quorvane {
 
+// 1-based line numbers, kept as sorted runs: a diff names the lines it
+// changes run by run, and a large one changes millions of them.
+class LineSet {
+ public:
+  using Run = std::pair<std::uint64_t, std::uint64_t>;  // first and last line
+
+  LineSet() = default;
+  LineSet(std::initializer_list<std::uint64_t> lines);
+
+  // Adds the lines first..last; line 0 is no line.
+  void insert(std::uint64_t first, std::uint64_t last);
+  bool contains(std::uint64_t line) const;
+  bool empty() const { return runs_.empty(); }
+  // In increasing order; no two touch.
+  const std::vector<Run>& runs() const { return runs_; }
+
+ private:
+  std::vector<Run> runs_;
+};
+
 // Path relative to the repository root -> 1-based lines added or changed.
-using ChangedLines = std::unordered_map<std::string, std::unordered_set<std::uint64_t>>;
+using ChangedLines = std::unordered_map<std::string, LineSet>;
 using ChangedIds = std::unordered_set<std::string>;
+// Paths relative to the repository root whose changed lines the caller asks
+// about.
+using WantedPaths = std::unordered_set<std::string>;
 
 // Keyed by the paths as they stand in the diff; never fails.
 ChangedLines parse_unified_diff(std::string_view diff);
@@ -28,8 +54,11 @@ ChangedLines parse_unified_diff(std::string_view diff);
 Result<Comparison> resolve_comparison(const std::filesystem::path& root,
                                       std::string_view revision);
 
+// The lines of the working tree, as it now stands, that the comparison
+// changed. A file git calls binary counts by its lines, compared as text,
+// when it is one of `wanted`; the others need not be read as text.
 Result<ChangedLines> changed_lines_since(const std::filesystem::path& root,
-                                         std::string_view revision);
+                                         std::string_view revision, const WantedPaths& wanted);
 
 Result<ChangedIds> changed_requirement_ids_since(const std::filesystem::path& root,
                                                  std::string_view revision);

@@ -34,18 +34,19 @@ Status open_pipe(Pipe& pipe) {
   return ok_status();
 }
 
-// The parent's environment with the extra variables set over it.
-std::vector<std::string> child_environment(
-    const std::vector<std::pair<std::string, std::string>>& extra) {
+// The parent's environment without the removed variables, with the extra
+// ones set over it.
+std::vector<std::string> child_environment(const ProcessOptions& options) {
   std::vector<std::string> entries;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
     const std::string_view name = text.substr(0, text.find('='));
-    bool replaced = false;
-    for (const auto& [key, value] : extra) replaced = replaced || key == name;
-    if (!replaced) entries.emplace_back(text);
+    bool dropped = false;
+    for (const auto& [key, value] : options.extra_environment) dropped = dropped || key == name;
+    for (const auto& key : options.removed_environment) dropped = dropped || key == name;
+    if (!dropped) entries.emplace_back(text);
   }
-  for (const auto& [key, value] : extra) entries.push_back(key + "=" + value);
+  for (const auto& [key, value] : options.extra_environment) entries.push_back(key + "=" + value);
   return entries;
 }
 
@@ -71,7 +72,8 @@ class SpawnActions {
 
 // Reads both pipes until each reaches its end; polling both keeps a child
 // that fills one pipe while the parent waits on the other from blocking.
-Status drain(Pipe& out_pipe, Pipe& err_pipe, std::string& out_text, std::string& err_text) {
+Status drain(Pipe& out_pipe, Pipe& err_pipe, const std::function<void(std::string_view)>& on_out,
+             std::string& out_text, std::string& err_text) {
   char buffer[65536];
   while (out_pipe.read_end.get() >= 0 || err_pipe.read_end.get() >= 0) {
     pollfd fds[2] = {{out_pipe.read_end.get(), POLLIN, 0}, {err_pipe.read_end.get(), POLLIN, 0}};
@@ -84,7 +86,9 @@ Status drain(Pipe& out_pipe, Pipe& err_pipe, std::string& out_text, std::string&
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
+      if (n > 0 && i == 0 && on_out) {
+        on_out(std::string_view(buffer, static_cast<std::size_t>(n)));
+      } else if (n > 0) {
         texts[i]->append(buffer, static_cast<std::size_t>(n));
       } else if (n == 0 || errno != EINTR) {
         pipes[i]->read_end.reset();
@@ -127,7 +131,7 @@ Result<ProcessOutput> run_process(const std::string& program,
   argv_texts.push_back(program);
   argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = pointers_to(argv_texts);
-  std::vector<std::string> env_texts = child_environment(options.extra_environment);
+  std::vector<std::string> env_texts = child_environment(options);
   std::vector<char*> envp = pointers_to(env_texts);
 
   pid_t pid = 0;
@@ -140,7 +144,8 @@ Result<ProcessOutput> run_process(const std::string& program,
   err_pipe.write_end.reset();
 
   ProcessOutput output;
-  const Status drained = drain(out_pipe, err_pipe, output.stdout_text, output.stderr_text);
+  const Status drained =
+      drain(out_pipe, err_pipe, options.on_stdout, output.stdout_text, output.stderr_text);
   out_pipe.read_end.reset();
   err_pipe.read_end.reset();
   auto status = wait_for(pid);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,11 @@ struct ProcessOptions {
   std::optional<std::filesystem::path> working_directory;
   // Set (or replaced) in the child's environment on top of the parent's.
   std::vector<std::pair<std::string, std::string>> extra_environment;
+  // Left out of the child's environment.
+  std::vector<std::string> removed_environment;
+  // When set, standard output is handed to it piece by piece as it arrives
+  // and stdout_text stays empty: a large output is never held whole.
+  std::function<void(std::string_view)> on_stdout;
 };
 
 struct ProcessOutput {
