@@ -421,6 +421,7 @@ TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
   repo.write("src/app.py", kAppWithLogout);
   repo.commit_all("feature");
   repo.git({"checkout", "-q", "main"});
+  const std::string first = repo.git({"rev-parse", "HEAD"}).out.substr(0, 40);
   repo.write("tests/test_app.py", "def test_login():\n    assert True\n");
   repo.commit_all("main");
   TempRepo clone;
@@ -436,6 +437,11 @@ TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
     expect_run(clone, {command, "--changed-since", "feature...main"}, "",
                "invalid argument: --changed-since 'feature...main': 'feature' and 'main' have no "
                "merge base" + advice,
+               2);
+    // A full id resolves whether or not the clone holds its object.
+    expect_run(clone, {command, "--changed-since", first + "..main"}, "",
+               "invalid argument: --changed-since '" + first + "..main': '" + first +
+                   "' does not name a commit" + advice,
                2);
   }
   // What the clone holds still compares.

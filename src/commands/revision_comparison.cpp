@@ -427,10 +427,12 @@ std::optional<RangeText> split_range(std::string_view revision) {
                    std::string(right.empty() ? "HEAD" : right), symmetric};
 }
 
-// A revision name as the user gave it, and the commit git is asked to take
-// for it: its object id, peeled to a commit by the command that uses it.
+// A revision name as the user gave it, the object id it resolved to, and the
+// commit git is asked to take for it: that id, peeled to a commit by the
+// command that uses it.
 struct Side {
   std::string name;
+  std::string id;
   std::string commit;
 };
 
@@ -501,12 +503,17 @@ bool is_object_id(std::string_view text) {
 }
 
 // A git command that took the sides as commits failed: a side that is no
-// commit is the user's mistake; otherwise git's own failure stands.
+// commit is the user's mistake; otherwise git's own failure stands. A full
+// object id resolves whether or not the object is there, as it may not be
+// in a shallow clone.
 Error command_failure(const std::filesystem::path& root, std::string_view revision,
                       const std::vector<Side>& sides, Error failure) {
   for (const Side& side : sides) {
     auto names_commit = git_names_object(root, side.commit);
-    if (names_commit && !*names_commit) return not_a_commit(revision, side.name);
+    if (!names_commit || *names_commit) continue;
+    auto exists = git_names_object(root, side.id + "^{object}");
+    if (exists && !*exists) return unresolved(root, revision, side.name);
+    return not_a_commit(revision, side.name);
   }
   return failure;
 }
@@ -526,7 +533,7 @@ Result<Resolution> resolve_revision(const std::filesystem::path& root,
     if (!is_object_id(*resolved->object)) return not_a_commit(revision, name);
     // Whether the object is a commit is asked of the command that first
     // takes it, which fails when it is not.
-    resolution.sides.push_back(Side{name, *resolved->object + "^{commit}"});
+    resolution.sides.push_back(Side{name, *resolved->object, *resolved->object + "^{commit}"});
   }
   Comparison& comparison = resolution.comparison;
   if (!range) {
