@@ -74,6 +74,8 @@ def main():
                 change(os.path.join(directory, name))
                 changed += 1
     commit_all(args.out_dir, "change every file")
+    # Packed, as a cloned repository's objects are.
+    git(args.out_dir, "repack", "-a", "-d", "-q")
     print(f"wrote {args.files} files, {changed} changed by the last commit, to {args.out_dir}",
           file=sys.stderr)
 

@@ -81,6 +81,17 @@ TEST(GitDiff, ParseUnifiedDiffByCase) {
   }
 }
 
+TEST(GitDiff, LineSetMergesRunsInAnyOrder) {
+  LineSet lines;
+  for (const auto& [first, last] : std::vector<LineSet::Run>{
+           {10, 12}, {20, 20}, {1, 3}, {13, 14}, {5, 6}, {4, 4}, {18, 25}, {0, 0}, {9, 7}}) {
+    lines.insert(first, last);
+  }
+  EXPECT_EQ(lines.runs(), (std::vector<LineSet::Run>{{1, 6}, {10, 14}, {18, 25}}));
+  for (const std::uint64_t line : {1, 6, 10, 14, 18, 25}) EXPECT_TRUE(lines.contains(line)) << line;
+  for (const std::uint64_t line : {0, 7, 9, 15, 17, 26}) EXPECT_FALSE(lines.contains(line)) << line;
+}
+
 struct TitlesCase {
   const char* name;
   std::string text;
@@ -249,6 +260,13 @@ TEST(GitDiff, ShowFileAtRevision) {
   auto missing = git_show_file(repo.root(), "HEAD", "quorvane.toml");
   ASSERT_TRUE(missing) << missing.error();
   EXPECT_EQ(*missing, std::nullopt);
+
+  // A directory of that name is no file.
+  repo.write("quorvane.toml/inner", "x\n");
+  repo.commit_all();
+  auto directory = git_show_file(repo.root(), "HEAD", "quorvane.toml");
+  ASSERT_TRUE(directory) << directory.error();
+  EXPECT_EQ(*directory, std::nullopt);
 
   auto bad = git_show_file(repo.root(), "bogus", "quorvane.toml");
   ASSERT_FALSE(bad);
