@@ -224,7 +224,6 @@ class PatchReader {
 
   std::vector<FilePatch> files_;
   FilePatch file_;
-  bool file_started_ = false;
   HunkLines hunk_;
   std::optional<LineRun> run_;
   std::uint64_t old_next_ = 0;  // the old line the next removed line is
@@ -303,15 +302,12 @@ void PatchReader::read_header(std::string_view line) {
   if (line.starts_with("+++ ")) {
     // Without "diff --git" lines, a second "+++ " line begins the next file.
     if (file_.new_side_read) start_file();
-    file_started_ = true;
     file_.new_side_read = true;
     file_.new_path = side_path(line.substr(4), "b/");
-    if (file_.new_path) new_next_ = 0;
     return;
   }
   if (line.starts_with("--- ")) {
     if (file_.new_side_read) start_file();
-    file_started_ = true;
     file_.old_path = side_path(line.substr(4), "a/");
     return;
   }
@@ -349,11 +345,8 @@ void PatchReader::read_header(std::string_view line) {
 
 void PatchReader::start_file() {
   close_run();
-  if (file_started_ || file_.old_path || file_.new_path || !file_.runs.empty()) {
-    files_.push_back(std::move(file_));
-  }
+  if (file_.old_path || file_.new_path || !file_.runs.empty()) files_.push_back(std::move(file_));
   file_ = {};
-  file_started_ = true;
   hunk_ = {};
   old_next_ = 0;
   new_next_ = 0;
