@@ -669,16 +669,26 @@ Result<ChangedLines> lines_in_range(const std::filesystem::path& root,
                                     const WantedPaths& wanted) {
   const Comparison& range = resolution.comparison;
   const Comparison since_target{*range.target, std::nullopt};
+  // A second git compares the target with the working tree while the first
+  // makes the range's patch: both only read, and the second's time (a look
+  // at every file of the working tree) is then hidden behind the first's.
+  PatchReader since_reader;
+  auto pending = git_start_diff_patch(root, since_target,
+                                      [&](std::string_view piece) { since_reader.feed(piece); });
+  if (!pending) return std::move(pending).take_error();
   auto in_range = read_patch(root, resolution, revision, range);
   if (!in_range) return std::move(in_range).take_error();
-  auto since = read_patch(root, resolution, revision, since_target);
-  if (!since) return std::move(since).take_error();
+  Status since_read = pending->finish();
+  if (!since_read) {
+    return command_failure(root, revision, resolution.sides, std::move(since_read).take_error());
+  }
+  std::vector<FilePatch> since = since_reader.finish();
 
   // The working tree's entry of each file of the target commit.
   std::unordered_map<std::string, const FilePatch*> edits_of;
   const auto index_edits = [&] {
     edits_of.clear();
-    for (const FilePatch& file : *since) {
+    for (const FilePatch& file : since) {
       if (file.old_path) edits_of.emplace(*file.old_path, &file);
     }
   };
@@ -704,7 +714,7 @@ Result<ChangedLines> lines_in_range(const std::filesystem::path& root,
     LineSet lines = new_lines(file);
     if (!lines.empty()) target_lines[*file.new_path] = std::move(lines);
   }
-  text = compare_as_text(root, since_target, *since, [&](const FilePatch& file) {
+  text = compare_as_text(root, since_target, since, [&](const FilePatch& file) {
     return file.old_path && target_lines.contains(*file.old_path) && file.new_path &&
            is_wanted(root_path(*file.new_path, resolution.prefix));
   });

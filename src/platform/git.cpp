@@ -35,14 +35,22 @@ ProcessOptions git_process_options() {
 // options, and waits for it. Configuration that would make git start another
 // program (a file-system monitor hook) is switched off on the command line,
 // which outranks every configuration file and GIT_CONFIG_PARAMETERS.
-Result<ProcessOutput> run_git(const std::filesystem::path& root,
-                              const std::vector<std::string>& arguments,
-                              std::function<void(std::string_view)> on_stdout = nullptr) {
+Result<StartedProcess> start_git(const std::filesystem::path& root,
+                                 const std::vector<std::string>& arguments,
+                                 std::function<void(std::string_view)> on_stdout = nullptr) {
   std::vector<std::string> full = {"-C", root.string(), "-c", "core.fsmonitor=false"};
   full.insert(full.end(), arguments.begin(), arguments.end());
   ProcessOptions options = git_process_options();
   options.on_stdout = std::move(on_stdout);
-  return run_process("git", full, options);
+  return start_process("git", full, options);
+}
+
+Result<ProcessOutput> run_git(const std::filesystem::path& root,
+                              const std::vector<std::string>& arguments,
+                              std::function<void(std::string_view)> on_stdout = nullptr) {
+  auto started = start_git(root, arguments, std::move(on_stdout));
+  if (!started) return std::move(started).take_error();
+  return started->finish();
 }
 
 // Each caller names the git command itself, so only the system's text of a
@@ -116,16 +124,22 @@ std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_te
   return arguments;
 }
 
-Status run_diff(const std::filesystem::path& root, const Comparison& comparison,
-                const std::vector<std::string>& arguments,
-                const std::function<void(std::string_view)>& on_output) {
-  const std::string_view command = comparison.target ? "diff-tree" : "diff-index";
-  auto git = run_git(root, arguments, on_output);
+std::string diff_command(const Comparison& comparison) {
+  return comparison.target ? "diff-tree" : "diff-index";
+}
+
+Status diff_outcome(std::string_view command, Result<ProcessOutput> git) {
   if (!git) return Error{fmt::format("git {}: {}", command, start_failure_text(git.error()))};
   if (!git->success()) {
     return Error{fmt::format("git {} failed: {}", command, failure_text(*git))};
   }
   return ok_status();
+}
+
+Status run_diff(const std::filesystem::path& root, const Comparison& comparison,
+                const std::vector<std::string>& arguments,
+                const std::function<void(std::string_view)>& on_output) {
+  return diff_outcome(diff_command(comparison), run_git(root, arguments, on_output));
 }
 
 }  // namespace
@@ -213,6 +227,20 @@ Result<std::optional<std::string>> git_merge_base(const std::filesystem::path& r
 Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
                       const std::function<void(std::string_view)>& on_output) {
   return run_diff(root, comparison, diff_arguments(comparison, false), on_output);
+}
+
+PendingPatch::PendingPatch(StartedProcess process, std::string command)
+    : process_(std::move(process)), command_(std::move(command)) {}
+
+Status PendingPatch::finish() { return diff_outcome(command_, process_.finish()); }
+
+Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
+                                          const Comparison& comparison,
+                                          std::function<void(std::string_view)> on_output) {
+  const std::string command = diff_command(comparison);
+  auto started = start_git(root, diff_arguments(comparison, false), std::move(on_output));
+  if (!started) return Error{fmt::format("git {}: {}", command, start_failure_text(started.error()))};
+  return PendingPatch(std::move(*started), command);
 }
 
 Status git_diff_text(const std::filesystem::path& root, const Comparison& comparison,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/result.h"
 
 namespace quorvane {
@@ -63,6 +64,24 @@ struct Comparison {
 // prints for the comparison, without context lines.
 Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
                       const std::function<void(std::string_view)>& on_output);
+
+// The patch of git_diff_patch, made by git while the caller goes on;
+// finish() hands over the rest of it and waits for git.
+class PendingPatch {
+ public:
+  Status finish();
+
+ private:
+  PendingPatch(StartedProcess process, std::string command);
+  friend Result<PendingPatch> git_start_diff_patch(const std::filesystem::path&, const Comparison&,
+                                                   std::function<void(std::string_view)>);
+
+  StartedProcess process_;
+  std::string command_;
+};
+Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
+                                          const Comparison& comparison,
+                                          std::function<void(std::string_view)> on_output);
 
 // The same patch with every file compared as text, also where git would
 // call it binary; only for these files (paths from the top of the work

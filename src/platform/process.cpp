@@ -4,6 +4,7 @@
 #include "platform/os_error.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -110,11 +111,51 @@ Result<int> wait_for(pid_t pid) {
 
 }  // namespace
 
-Result<ProcessOutput> run_process(const std::string& program,
-                                  const std::vector<std::string>& arguments,
-                                  const ProcessOptions& options) {
+struct StartedProcess::Child {
+  pid_t pid = 0;
   Pipe out_pipe;
   Pipe err_pipe;
+  std::function<void(std::string_view)> on_stdout;
+  bool finished = false;
+};
+
+StartedProcess::StartedProcess(std::unique_ptr<Child> child) : child_(std::move(child)) {}
+StartedProcess::StartedProcess(StartedProcess&&) noexcept = default;
+
+StartedProcess::~StartedProcess() {
+  if (!child_ || child_->finished) return;
+  // Nobody will read what it writes: it is stopped, never left behind.
+  ::kill(child_->pid, SIGTERM);
+  child_->out_pipe.read_end.reset();
+  child_->err_pipe.read_end.reset();
+  (void)wait_for(child_->pid);
+}
+
+Result<ProcessOutput> StartedProcess::finish() {
+  Child& child = *child_;
+  child.finished = true;
+  ProcessOutput output;
+  const Status drained = drain(child.out_pipe, child.err_pipe, child.on_stdout,
+                               output.stdout_text, output.stderr_text);
+  child.out_pipe.read_end.reset();
+  child.err_pipe.read_end.reset();
+  auto status = wait_for(child.pid);
+  if (!drained) return Error{drained.error()};
+  if (!status) return std::move(status).take_error();
+  if (WIFEXITED(*status)) {
+    output.exit_code = WEXITSTATUS(*status);
+  } else if (WIFSIGNALED(*status)) {
+    output.signal = WTERMSIG(*status);
+  }
+  return output;
+}
+
+Result<StartedProcess> start_process(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const ProcessOptions& options) {
+  auto child = std::make_unique<StartedProcess::Child>();
+  Pipe& out_pipe = child->out_pipe;
+  Pipe& err_pipe = child->err_pipe;
   if (auto status = open_pipe(out_pipe); !status) return std::move(status).take_error();
   if (auto status = open_pipe(err_pipe); !status) return std::move(status).take_error();
 
@@ -134,29 +175,23 @@ Result<ProcessOutput> run_process(const std::string& program,
   std::vector<std::string> env_texts = child_environment(options);
   std::vector<char*> envp = pointers_to(env_texts);
 
-  pid_t pid = 0;
-  const int spawn_error =
-      ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  const int spawn_error = ::posix_spawnp(&child->pid, program.c_str(), actions.get(), nullptr,
+                                         argv.data(), envp.data());
   if (spawn_error != 0) {
     return Error{fmt::format("cannot start {}: {}", program, os_error_text(spawn_error))};
   }
   out_pipe.write_end.reset();
   err_pipe.write_end.reset();
+  child->on_stdout = options.on_stdout;
+  return StartedProcess(std::move(child));
+}
 
-  ProcessOutput output;
-  const Status drained =
-      drain(out_pipe, err_pipe, options.on_stdout, output.stdout_text, output.stderr_text);
-  out_pipe.read_end.reset();
-  err_pipe.read_end.reset();
-  auto status = wait_for(pid);
-  if (!drained) return Error{drained.error()};
-  if (!status) return std::move(status).take_error();
-  if (WIFEXITED(*status)) {
-    output.exit_code = WEXITSTATUS(*status);
-  } else if (WIFSIGNALED(*status)) {
-    output.signal = WTERMSIG(*status);
-  }
-  return output;
+Result<ProcessOutput> run_process(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const ProcessOptions& options) {
+  auto started = start_process(program, arguments, options);
+  if (!started) return std::move(started).take_error();
+  return started->finish();
 }
 
 }  // namespace quorvane

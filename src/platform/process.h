@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,35 @@ struct ProcessOutput {
   bool success() const { return exit_code == 0; }
 };
 
+// A child that start_process started and that runs while its parent goes
+// on. finish() reads its output to the end and waits for it; a child dropped
+// unfinished is stopped and waited for.
+class StartedProcess {
+ public:
+  StartedProcess(StartedProcess&&) noexcept;
+  StartedProcess& operator=(StartedProcess&&) = delete;
+  ~StartedProcess();
+
+  Result<ProcessOutput> finish();
+
+ private:
+  struct Child;
+  explicit StartedProcess(std::unique_ptr<Child> child);
+  friend Result<StartedProcess> start_process(const std::string&, const std::vector<std::string>&,
+                                              const ProcessOptions&);
+
+  std::unique_ptr<Child> child_;
+};
+
 // Starts `program` (looked up in PATH when it holds no "/") with exactly
-// `arguments` after it, no shell, standard input from /dev/null, and waits for
-// it. Both output streams are captured whole. A program that cannot be started
-// is an error value.
+// `arguments` after it, no shell, standard input from /dev/null, its output
+// streams going to pipes. A program that cannot be started is an error value.
+Result<StartedProcess> start_process(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const ProcessOptions& options = {});
+
+// start_process, then finish: both output streams are captured whole (or
+// standard output handed on piece by piece).
 Result<ProcessOutput> run_process(const std::string& program,
                                   const std::vector<std::string>& arguments,
                                   const ProcessOptions& options = {});
