@@ -30,9 +30,8 @@ work=$(mktemp -d /tmp/quorvane-changed.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # The diff quorvane runs for a range, with the same options.
-diff_tree=(git -c core.fsmonitor=false diff-tree -p -M --unified=0 --inter-hunk-context=0
-  --no-color --no-ext-diff --no-textconv --no-relative --src-prefix=a/ --dst-prefix=b/
-  --ignore-submodules=all)
+diff_tree=(git -c core.fsmonitor=false diff-tree -p -M --unified=0 --no-color --no-ext-diff
+  --no-textconv --no-relative --src-prefix=a/ --dst-prefix=b/ --ignore-submodules=all)
 
 compare() {  # compare NAME DIR A B
   local name=$1 dir=$2 left=$3 right=$4

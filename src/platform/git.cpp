@@ -31,10 +31,10 @@ ProcessOptions git_process_options() {
   return options;
 }
 
-// Runs git from the repository root (-C) with `arguments` after git's own
-// options, and waits for it. Configuration that would make git start another
-// program (a file-system monitor hook) is switched off on the command line,
-// which outranks every configuration file and GIT_CONFIG_PARAMETERS.
+// Starts git from the repository root (-C) with `arguments` after git's own
+// options. Configuration that would make git start another program (a
+// file-system monitor hook) is switched off on the command line, which
+// outranks every configuration file and GIT_CONFIG_PARAMETERS.
 Result<StartedProcess> start_git(const std::filesystem::path& root,
                                  const std::vector<std::string>& arguments,
                                  std::function<void(std::string_view)> on_stdout = nullptr) {
@@ -45,6 +45,7 @@ Result<StartedProcess> start_git(const std::filesystem::path& root,
   return start_process("git", full, options);
 }
 
+// start_git, then waits for git.
 Result<ProcessOutput> run_git(const std::filesystem::path& root,
                               const std::vector<std::string>& arguments,
                               std::function<void(std::string_view)> on_stdout = nullptr) {
@@ -96,6 +97,10 @@ Result<std::optional<std::string>> verify(const std::filesystem::path& root,
   return Error{fmt::format("git rev-parse --verify {} failed: {}", name, failure_text(*git))};
 }
 
+std::string diff_command(const Comparison& comparison) {
+  return comparison.target ? "diff-tree" : "diff-index";
+}
+
 std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_text) {
   // diff-index and diff-tree print the patch that "git diff" prints, but
   // diff-index never rewrites .git/index to refresh its stat cache. The
@@ -105,11 +110,10 @@ std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_te
   // Submodules are left out: their files are not this repository's, and
   // asking whether a submodule's work tree is dirty would make git rewrite
   // the submodule's index.
-  std::vector<std::string> arguments = {comparison.target ? "diff-tree" : "diff-index",
+  std::vector<std::string> arguments = {diff_command(comparison),
                                         "-p",
                                         "-M",
                                         "--unified=0",
-                                        "--inter-hunk-context=0",
                                         "--no-color",
                                         "--no-ext-diff",
                                         "--no-textconv",
@@ -122,10 +126,6 @@ std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_te
   arguments.push_back(comparison.base);
   if (comparison.target) arguments.push_back(*comparison.target);
   return arguments;
-}
-
-std::string diff_command(const Comparison& comparison) {
-  return comparison.target ? "diff-tree" : "diff-index";
 }
 
 Status diff_outcome(std::string_view command, Result<ProcessOutput> git) {
