@@ -567,9 +567,30 @@ std::optional<std::string> root_path(std::string_view path, std::string_view pre
   return to_valid_utf8(path.substr(prefix.size()));
 }
 
-// Past this many bytes of paths, the whole comparison is made again as text
-// rather than each file named on git's command line.
-constexpr std::size_t kMaxTextPathBytes = 64 * 1024;
+// git matches every file against every path it is given, so past a few
+// hundred paths naming them costs more than comparing every file.
+constexpr std::size_t kMaxPaths = 256;
+constexpr std::size_t kMaxPathBytes = 64 * 1024;
+
+bool few_paths(const std::vector<std::string>& paths) {
+  std::size_t bytes = 0;
+  for (const std::string& path : paths) bytes += path.size();
+  return paths.size() <= kMaxPaths && bytes <= kMaxPathBytes;
+}
+
+// The wanted files named from the top of the work tree, for git to compare
+// just them; nothing when they are too many, or when a name is not known
+// byte for byte (one shown with U+FFFD for bytes that are not UTF-8).
+std::optional<std::vector<std::string>> top_paths(const WantedPaths& wanted,
+                                                  std::string_view prefix) {
+  std::vector<std::string> paths;
+  for (const std::string& path : wanted) {
+    if (path.find("\xEF\xBF\xBD") != std::string::npos) return std::nullopt;
+    paths.push_back(std::string(prefix) + path);
+  }
+  if (!few_paths(paths)) return std::nullopt;
+  return paths;
+}
 
 // The files git compared as binary, printing no lines, are compared again as
 // text when `read_as_text` asks for them, and their entries replaced.
@@ -589,9 +610,7 @@ Status compare_as_text(const std::filesystem::path& root, const Comparison& comp
   for (const std::string& path : new_paths) {
     if (!old_paths.contains(path)) paths.push_back(path);
   }
-  std::size_t path_bytes = 0;
-  for (const std::string& path : paths) path_bytes += path.size();
-  if (path_bytes > kMaxTextPathBytes) paths.clear();
+  if (!few_paths(paths)) paths.clear();
 
   const auto picked = [&](const FilePatch& file) {
     return (file.old_path && old_paths.contains(*file.old_path)) ||
@@ -671,18 +690,35 @@ Result<ChangedLines> lines_in_range(const std::filesystem::path& root,
   const Comparison since_target{*range.target, std::nullopt};
   // A second git compares the target with the working tree while the first
   // makes the range's patch: both only read, and the second's time (a look
-  // at every file of the working tree) is then hidden behind the first's.
+  // at every file of the working tree it is asked about) is then hidden
+  // behind the first's. No file wanted, no comparison needed.
+  const std::optional<std::vector<std::string>> narrowed = top_paths(wanted, resolution.prefix);
   PatchReader since_reader;
-  auto pending = git_start_diff_patch(root, since_target,
-                                      [&](std::string_view piece) { since_reader.feed(piece); });
-  if (!pending) return std::move(pending).take_error();
+  std::optional<PendingPatch> pending;
+  if (!wanted.empty()) {
+    auto started = git_start_diff_patch(root, since_target, narrowed.value_or(std::vector<std::string>{}),
+                                        [&](std::string_view piece) { since_reader.feed(piece); });
+    if (!started) return std::move(started).take_error();
+    pending.emplace(std::move(*started));
+  }
   auto in_range = read_patch(root, resolution, revision, range);
   if (!in_range) return std::move(in_range).take_error();
-  Status since_read = pending->finish();
-  if (!since_read) {
-    return command_failure(root, revision, resolution.sides, std::move(since_read).take_error());
+  if (pending) {
+    Status since_read = pending->finish();
+    if (!since_read) {
+      return command_failure(root, revision, resolution.sides, std::move(since_read).take_error());
+    }
   }
   std::vector<FilePatch> since = since_reader.finish();
+  // A file new to the working tree may be one of the target's, moved: only
+  // the comparison of every file pairs the two.
+  if (narrowed && std::any_of(since.begin(), since.end(), [](const FilePatch& file) {
+        return file.new_path && !file.old_path;
+      })) {
+    auto whole = read_patch(root, resolution, revision, since_target);
+    if (!whole) return std::move(whole).take_error();
+    since = std::move(*whole);
+  }
 
   // The working tree's entry of each file of the target commit.
   std::unordered_map<std::string, const FilePatch*> edits_of;

@@ -128,6 +128,14 @@ std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_te
   return arguments;
 }
 
+// Limits a diff to these files; each path is matched exactly, from the top
+// of the work tree, whatever characters it holds.
+void add_paths(std::vector<std::string>& arguments, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  arguments.push_back("--");
+  for (const std::string& path : paths) arguments.push_back(":(top,literal)" + path);
+}
+
 Status diff_outcome(std::string_view command, Result<ProcessOutput> git) {
   if (!git) return Error{fmt::format("git {}: {}", command, start_failure_text(git.error()))};
   if (!git->success()) {
@@ -236,9 +244,12 @@ Status PendingPatch::finish() { return diff_outcome(command_, process_.finish())
 
 Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
                                           const Comparison& comparison,
+                                          const std::vector<std::string>& paths,
                                           std::function<void(std::string_view)> on_output) {
   const std::string command = diff_command(comparison);
-  auto started = start_git(root, diff_arguments(comparison, false), std::move(on_output));
+  std::vector<std::string> arguments = diff_arguments(comparison, false);
+  add_paths(arguments, paths);
+  auto started = start_git(root, arguments, std::move(on_output));
   if (!started) return Error{fmt::format("git {}: {}", command, start_failure_text(started.error()))};
   return PendingPatch(std::move(*started), command);
 }
@@ -247,11 +258,7 @@ Status git_diff_text(const std::filesystem::path& root, const Comparison& compar
                      const std::vector<std::string>& paths,
                      const std::function<void(std::string_view)>& on_output) {
   std::vector<std::string> arguments = diff_arguments(comparison, true);
-  if (paths.empty()) return run_diff(root, comparison, arguments, on_output);
-  arguments.push_back("--");
-  // Each path is matched exactly, from the top of the work tree, whatever
-  // characters it holds.
-  for (const std::string& path : paths) arguments.push_back(":(top,literal)" + path);
+  add_paths(arguments, paths);
   return run_diff(root, comparison, arguments, on_output);
 }
 

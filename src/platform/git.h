@@ -65,8 +65,9 @@ struct Comparison {
 Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
                       const std::function<void(std::string_view)>& on_output);
 
-// The patch of git_diff_patch, made by git while the caller goes on;
-// finish() hands over the rest of it and waits for git.
+// The patch of git_diff_patch, made by git while the caller goes on, for
+// just these files (paths from the top of the work tree) unless there are
+// none; finish() hands over the rest of it and waits for git.
 class PendingPatch {
  public:
   Status finish();
@@ -74,6 +75,7 @@ class PendingPatch {
  private:
   PendingPatch(StartedProcess process, std::string command);
   friend Result<PendingPatch> git_start_diff_patch(const std::filesystem::path&, const Comparison&,
+                                                   const std::vector<std::string>&,
                                                    std::function<void(std::string_view)>);
 
   StartedProcess process_;
@@ -81,6 +83,7 @@ class PendingPatch {
 };
 Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
                                           const Comparison& comparison,
+                                          const std::vector<std::string>& paths,
                                           std::function<void(std::string_view)> on_output);
 
 // The same patch with every file compared as text, also where git would
