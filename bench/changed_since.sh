@@ -7,7 +7,9 @@
 # Environment: FILES (default 3000): the generated repository's file count,
 #              every file changed by its last commit (gen_changed.py);
 #              REPO=DIR RANGE=A..B: also a real repository, cloned into a
-#              temporary directory with B checked out and a manifest added;
+#              temporary directory with B checked out, a manifest added and
+#              every 20th C file tagged in a commit on top (the range timed
+#              is then A..HEAD);
 #              BUILD=DIR to use the quorvane in DIR instead of building
 #              build-release/.
 #
@@ -56,11 +58,21 @@ compare "generated, $files files changed" "$work/generated" HEAD~1 HEAD
 
 if [ -n "${REPO:-}" ]; then
   range=${RANGE:?RANGE=A..B is needed with REPO}
+  left=${range%%..*}
   git clone -q --no-checkout "$REPO" "$work/real"
   git -C "$work/real" checkout -q --detach "${range#*..}"
+  # A commit on top of B tags every 20th C file, so that the range changes
+  # tagged lines and the working tree is compared for the tagged files.
   printf '[[requirements]]\nid = "REQ-BENCH-1"\ntitle = "The benchmark has one requirement"\n' \
     >"$work/real/quorvane.toml"
+  git -C "$work/real" ls-files '*.c' '*.h' | awk 'NR % 20 == 0' | while IFS= read -r path; do
+    { echo '// [impl->REQ-BENCH-1]'; cat "$work/real/$path"; } >"$work/tagged" &&
+      cat "$work/tagged" >"$work/real/$path"
+  done
+  git -C "$work/real" add --all
+  GIT_AUTHOR_NAME=Bench GIT_AUTHOR_EMAIL=bench@example.invalid GIT_COMMITTER_NAME=Bench \
+    GIT_COMMITTER_EMAIL=bench@example.invalid git -C "$work/real" commit -q --no-verify -m tags
   name=$(basename "$REPO" .git)
   [ "$name" != repo ] || name=$(basename "$(dirname "$REPO")")  # a mirror's owner+name/repo
-  compare "$name $range" "$work/real" "${range%%..*}" "${range#*..}"
+  compare "$name $range, with tags committed on top" "$work/real" "$left" HEAD
 fi
