@@ -489,7 +489,8 @@ TEST(ChangedSince, GitsWordsAreNeverRead) {
     expect_run(repo, {"lint", "--changed-since", "HEAD~1..HEAD"}, all_new, "", 0, options);
     expect_run(repo, {"review", "--changed-since", "HEAD~1"}, review_out({}), "", 0, options);
     const RunResult unknown = repo.run({"lint", "--changed-since", "no-such-rev"}, options);
-    EXPECT_EQ(unknown.err, "invalid argument: --changed-since 'no-such-rev' does not name a commit\n");
+    EXPECT_EQ(unknown.err,
+              "invalid argument: --changed-since 'no-such-rev' does not name a commit\n");
     EXPECT_EQ(unknown.status, 2);
   }
 }

@@ -150,15 +150,22 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   std::filesystem::remove(repo.root() / "gone.txt");
   repo.git({"add", "-N", "."});  // new files show up in the diff once git knows them
 
-  auto changed = changed_lines_since(repo.root(), "HEAD", {});
+  // Only the files asked about are keys.
+  const WantedPaths wanted = {"src/a.rs", "sub/b.rs", "my file.md", "caf\u00e9.md", "gone.txt",
+                              "src/other.rs"};
+  const WantedPaths wanted_in_sub = {"b.rs"};
+  auto changed = changed_lines_since(repo.root(), "HEAD", wanted);
   ASSERT_TRUE(changed) << changed.error();
   const Lines expected = {{"src/a.rs", {2, 4}},
                           {"sub/b.rs", {2}},
                           {"my file.md", {1}},
                           {"caf\u00e9.md", {1, 2}}};
   EXPECT_EQ(sorted(*changed), expected);
+  auto fewer = changed_lines_since(repo.root(), "HEAD", {"sub/b.rs"});
+  ASSERT_TRUE(fewer) << fewer.error();
+  EXPECT_EQ(sorted(*fewer), (Lines{{"sub/b.rs", {2}}}));
 
-  auto from_sub = changed_lines_since(repo.root() / "sub", "HEAD", {});
+  auto from_sub = changed_lines_since(repo.root() / "sub", "HEAD", wanted_in_sub);
   ASSERT_TRUE(from_sub) << from_sub.error();
   EXPECT_EQ(sorted(*from_sub), (Lines{{"b.rs", {2}}}));
 
@@ -167,10 +174,10 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   repo.git({"config", "diff.external", "false"});
   repo.git({"config", "diff.relative", "true"});
   repo.git({"config", "diff.shout.textconv", "sed 1d"});  // would shift every line
-  auto with_config = changed_lines_since(repo.root(), "HEAD", {});
+  auto with_config = changed_lines_since(repo.root(), "HEAD", wanted);
   ASSERT_TRUE(with_config) << with_config.error();
   EXPECT_EQ(sorted(*with_config), expected);
-  auto sub_with_config = changed_lines_since(repo.root() / "sub", "HEAD", {});
+  auto sub_with_config = changed_lines_since(repo.root() / "sub", "HEAD", wanted_in_sub);
   ASSERT_TRUE(sub_with_config) << sub_with_config.error();
   EXPECT_EQ(sorted(*sub_with_config), (Lines{{"b.rs", {2}}}));
 }

@@ -31,7 +31,8 @@ Result<CommandOutput> run_review(const Review& args, const Result<TraceReport>& 
   if (!loaded) return Error{loaded.error()};
   TraceReport report = *loaded;
   if (args.changed_since) {
-    Result<ChangedLines> changed = changed_lines_since(root, *args.changed_since, evidence_paths(report));
+    Result<ChangedLines> changed =
+        changed_lines_since(root, *args.changed_since, evidence_paths(report));
     if (!changed) return std::move(changed).take_error();
     keep_changed_evidence(report, *changed);
   }

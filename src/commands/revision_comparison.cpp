@@ -30,8 +30,9 @@ void LineSet::insert(std::uint64_t first, std::uint64_t last) {
   }
   // The first run that ends at or next to `first`, and every run from there
   // that starts at or next to `last`, become one.
-  auto from = std::lower_bound(runs_.begin(), runs_.end(), first,
-                               [](const Run& run, std::uint64_t line) { return run.second < line - 1; });
+  auto from = std::lower_bound(
+      runs_.begin(), runs_.end(), first,
+      [](const Run& run, std::uint64_t line) { return run.second < line - 1; });
   auto to = from;
   while (to != runs_.end() && to->first - 1 <= last) {
     first = std::min(first, to->first);
@@ -555,7 +556,8 @@ Result<std::vector<FilePatch>> read_patch(const std::filesystem::path& root,
                                           std::string_view revision, const Comparison& comparison) {
   PatchReader reader;
   // The patch is read while git writes it; it is never held whole.
-  Status read = git_diff_patch(root, comparison, [&](std::string_view piece) { reader.feed(piece); });
+  Status read =
+      git_diff_patch(root, comparison, [&](std::string_view piece) { reader.feed(piece); });
   if (!read) return command_failure(root, revision, resolution.sides, std::move(read).take_error());
   return reader.finish();
 }
@@ -673,10 +675,8 @@ Result<ChangedLines> lines_since_commit(const std::filesystem::path& root,
   if (!text) return std::move(text).take_error();
   ChangedLines changed;
   for (const FilePatch& file : *files) {
-    if (!file.new_path) continue;
-    if (auto path = root_path(*file.new_path, resolution.prefix)) {
-      add_lines(changed, *path, new_lines(file));
-    }
+    auto path = file.new_path ? root_path(*file.new_path, resolution.prefix) : std::nullopt;
+    if (path && wanted.contains(*path)) add_lines(changed, *path, new_lines(file));
   }
   return changed;
 }
@@ -696,8 +696,9 @@ Result<ChangedLines> lines_in_range(const std::filesystem::path& root,
   PatchReader since_reader;
   std::optional<PendingPatch> pending;
   if (!wanted.empty()) {
-    auto started = git_start_diff_patch(root, since_target, narrowed.value_or(std::vector<std::string>{}),
-                                        [&](std::string_view piece) { since_reader.feed(piece); });
+    auto started =
+        git_start_diff_patch(root, since_target, narrowed.value_or(std::vector<std::string>{}),
+                             [&](std::string_view piece) { since_reader.feed(piece); });
     if (!started) return std::move(started).take_error();
     pending.emplace(std::move(*started));
   }
@@ -732,7 +733,8 @@ Result<ChangedLines> lines_in_range(const std::filesystem::path& root,
   // is still there.
   const auto path_now = [&](const std::string& path) -> std::optional<std::string> {
     const auto edits = edits_of.find(path);
-    const std::optional<std::string>& now = edits == edits_of.end() ? path : edits->second->new_path;
+    const std::optional<std::string>& now =
+        edits == edits_of.end() ? path : edits->second->new_path;
     return now ? root_path(*now, resolution.prefix) : std::nullopt;
   };
   const auto is_wanted = [&](const std::optional<std::string>& path) {
@@ -759,16 +761,14 @@ Result<ChangedLines> lines_in_range(const std::filesystem::path& root,
 
   ChangedLines changed;
   for (const auto& [path, lines] : target_lines) {
+    const std::optional<std::string> key = path_now(path);
+    if (!is_wanted(key)) continue;
     const auto edits = edits_of.find(path);
     if (edits == edits_of.end()) {
-      if (auto key = root_path(path, resolution.prefix)) add_lines(changed, *key, lines);
+      add_lines(changed, *key, lines);
       continue;
     }
-    const FilePatch& now = *edits->second;
-    if (!now.new_path) continue;
-    auto key = root_path(*now.new_path, resolution.prefix);
-    if (!key) continue;
-    std::vector<LineRun> runs = now.runs;
+    std::vector<LineRun> runs = edits->second->runs;
     std::stable_sort(runs.begin(), runs.end(), [](const LineRun& a, const LineRun& b) {
       return a.old_first < b.old_first;
     });

@@ -54,9 +54,9 @@ ChangedLines parse_unified_diff(std::string_view diff);
 Result<Comparison> resolve_comparison(const std::filesystem::path& root,
                                       std::string_view revision);
 
-// The lines of the working tree, as it now stands, that the comparison
-// changed. A file git calls binary counts by its lines, compared as text,
-// when it is one of `wanted`; the others need not be read as text.
+// The lines of the `wanted` files, as the working tree now holds them, that
+// the comparison changed; a file git calls binary counts by its lines,
+// compared as text. Only the wanted files are keys.
 Result<ChangedLines> changed_lines_since(const std::filesystem::path& root,
                                          std::string_view revision, const WantedPaths& wanted);
 

@@ -136,6 +136,18 @@ void add_paths(std::vector<std::string>& arguments, const std::vector<std::strin
   for (const std::string& path : paths) arguments.push_back(":(top,literal)" + path);
 }
 
+// The id of the file a tree's entry ("<mode> <type> <id>\t<name>") names;
+// nothing for no entry and for anything but a file (a directory, a
+// submodule).
+std::optional<std::string> blob_id(std::string_view entry) {
+  const std::string_view fields = entry.substr(0, entry.find('\t'));
+  const std::size_t type = fields.find(' ');
+  if (type == std::string_view::npos || !fields.substr(type + 1).starts_with("blob ")) {
+    return std::nullopt;
+  }
+  return std::string(fields.substr(type + 6));
+}
+
 Status diff_outcome(std::string_view command, Result<ProcessOutput> git) {
   if (!git) return Error{fmt::format("git {}: {}", command, start_failure_text(git.error()))};
   if (!git->success()) {
@@ -205,7 +217,8 @@ Result<std::size_t> git_objects_with_prefix(const std::filesystem::path& root,
   if (!git->success()) {
     return Error{fmt::format("git rev-parse {} failed: {}", option, failure_text(*git))};
   }
-  return static_cast<std::size_t>(std::count(git->stdout_text.begin(), git->stdout_text.end(), '\n'));
+  const std::string_view ids = git->stdout_text;
+  return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), '\n'));
 }
 
 Result<bool> git_is_shallow(const std::filesystem::path& root) {
@@ -250,7 +263,9 @@ Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
   std::vector<std::string> arguments = diff_arguments(comparison, false);
   add_paths(arguments, paths);
   auto started = start_git(root, arguments, std::move(on_output));
-  if (!started) return Error{fmt::format("git {}: {}", command, start_failure_text(started.error()))};
+  if (!started) {
+    return Error{fmt::format("git {}: {}", command, start_failure_text(started.error()))};
+  }
   return PendingPatch(std::move(*started), command);
 }
 
@@ -268,29 +283,22 @@ Result<std::optional<std::string>> git_show_file(const std::filesystem::path& ro
   // Whether the file exists is read from the tree's listing, never from the
   // words of an error message, which change with git's version and language.
   const std::string entry = fmt::format(":(literal){}", path);
-  auto listing = run_git(root, {"ls-tree", "-z", "--end-of-options", std::string(commit), "--", entry});
+  auto listing =
+      run_git(root, {"ls-tree", "-z", "--end-of-options", std::string(commit), "--", entry});
   if (!listing) {
     return Error{fmt::format("git ls-tree {}: {}", commit, start_failure_text(listing.error()))};
   }
   if (!listing->success()) {
     return Error{fmt::format("git ls-tree {} failed: {}", commit, failure_text(*listing))};
   }
-  // "<mode> blob <id>\t<name>": anything but a file (a directory, a
-  // submodule) is no manifest either.
-  const std::string_view line = listing->stdout_text;
-  const std::size_t type_start = line.find(' ');
-  const std::size_t id_start = line.find(' ', type_start == std::string_view::npos ? 0 : type_start + 1);
-  const std::size_t id_end = line.find('\t');
-  if (type_start == std::string_view::npos || id_start == std::string_view::npos ||
-      id_end == std::string_view::npos || id_end < id_start ||
-      line.substr(type_start + 1, id_start - type_start - 1) != "blob") {
-    return std::optional<std::string>();
+  auto id = blob_id(listing->stdout_text);
+  if (!id) return std::optional<std::string>();
+  auto blob = run_git(root, {"cat-file", "blob", *id});
+  if (!blob) {
+    return Error{fmt::format("git cat-file blob {}: {}", *id, start_failure_text(blob.error()))};
   }
-  const std::string id(line.substr(id_start + 1, id_end - id_start - 1));
-  auto blob = run_git(root, {"cat-file", "blob", id});
-  if (!blob) return Error{fmt::format("git cat-file blob {}: {}", id, start_failure_text(blob.error()))};
   if (!blob->success()) {
-    return Error{fmt::format("git cat-file blob {} failed: {}", id, failure_text(*blob))};
+    return Error{fmt::format("git cat-file blob {} failed: {}", *id, failure_text(*blob))};
   }
   return std::optional<std::string>(to_valid_utf8(blob->stdout_text));
 }
