@@ -93,8 +93,9 @@ Status git_diff_text(const std::filesystem::path& root, const Comparison& compar
                      const std::vector<std::string>& paths,
                      const std::function<void(std::string_view)>& on_output);
 
-// The file's bytes at the commit (a path relative to `root`), or nothing when
-// no file of that name exists there.
+// The file's text at the commit (a path relative to `root`, read as UTF-8
+// with bad sequences replaced), or nothing when no file of that name exists
+// there.
 Result<std::optional<std::string>> git_show_file(const std::filesystem::path& root,
                                                  std::string_view commit,
                                                  std::string_view path);
