@@ -17,7 +17,11 @@ using Lines = std::map<std::string, std::set<std::uint64_t>>;
 
 Lines sorted(const ChangedLines& changed) {
   Lines out;
-  for (const auto& [path, lines] : changed) out[path] = {lines.begin(), lines.end()};
+  for (const auto& [path, lines] : changed) {
+    for (const auto& [first, last] : lines.runs()) {
+      for (std::uint64_t line = first; line <= last; ++line) out[path].insert(line);
+    }
+  }
   return out;
 }
 
@@ -64,6 +68,11 @@ TEST(GitDiff, ParseUnifiedDiffByCase) {
        "--- a/f\n+++ b/f\n@@ -3,2 +3,3 @@\n-old\n---- also old\n+++ b/g\n+--- x\n+y\n"
        "--- a/h\n+++ b/h\n@@ -0,0 +1 @@\n+z\n",
        {{"f", {3, 4, 5}}, {"h", {1}}}},
+      {"context lines count on both sides",
+       "+++ b/f\n@@ -3,4 +3,5 @@ def f():\n a\n-b\n+B\n+C\n c\n d\n@@ -20,0 +22 @@\n+e\n",
+       {{"f", {4, 5, 22}}}},
+      {"an empty line inside a hunk is a blank context line",
+       "+++ b/f\n@@ -1,3 +1,3 @@\n\n-x\n+y\n z\n", {{"f", {2}}}},
       {"an unreadable or foreign new-side name ends the current file",
        "+++ b/a\n@@ -0,0 +1 @@\n+x\n+++ c/other\n@@ -0,0 +1 @@\n+y\n"
        "+++ \"b/broken\n@@ -0,0 +4 @@\n+z\n",
@@ -72,6 +81,17 @@ TEST(GitDiff, ParseUnifiedDiffByCase) {
   for (const DiffCase& c : cases) {
     EXPECT_EQ(sorted(parse_unified_diff(c.diff)), c.expected) << c.name;
   }
+}
+
+TEST(GitDiff, LineSetMergesRunsInAnyOrder) {
+  LineSet lines;
+  for (const auto& [first, last] : std::vector<LineSet::Run>{
+           {10, 12}, {20, 20}, {1, 3}, {13, 14}, {5, 6}, {4, 4}, {18, 25}, {0, 0}, {9, 7}}) {
+    lines.insert(first, last);
+  }
+  EXPECT_EQ(lines.runs(), (std::vector<LineSet::Run>{{1, 6}, {10, 14}, {18, 25}}));
+  for (const std::uint64_t line : {1, 6, 10, 14, 18, 25}) EXPECT_TRUE(lines.contains(line)) << line;
+  for (const std::uint64_t line : {0, 7, 9, 15, 17, 26}) EXPECT_FALSE(lines.contains(line)) << line;
 }
 
 struct TitlesCase {
@@ -132,15 +152,22 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   std::filesystem::remove(repo.root() / "gone.txt");
   repo.git({"add", "-N", "."});  // new files show up in the diff once git knows them
 
-  auto changed = changed_lines_since(repo.root(), "HEAD");
+  // Only the files asked about are keys.
+  const WantedPaths wanted = {"src/a.rs", "sub/b.rs", "my file.md", "caf\u00e9.md", "gone.txt",
+                              "src/other.rs"};
+  const WantedPaths wanted_in_sub = {"b.rs"};
+  auto changed = changed_lines_since(repo.root(), "HEAD", wanted);
   ASSERT_TRUE(changed) << changed.error();
   const Lines expected = {{"src/a.rs", {2, 4}},
                           {"sub/b.rs", {2}},
                           {"my file.md", {1}},
                           {"caf\u00e9.md", {1, 2}}};
   EXPECT_EQ(sorted(*changed), expected);
+  auto fewer = changed_lines_since(repo.root(), "HEAD", {"sub/b.rs"});
+  ASSERT_TRUE(fewer) << fewer.error();
+  EXPECT_EQ(sorted(*fewer), (Lines{{"sub/b.rs", {2}}}));
 
-  auto from_sub = changed_lines_since(repo.root() / "sub", "HEAD");
+  auto from_sub = changed_lines_since(repo.root() / "sub", "HEAD", wanted_in_sub);
   ASSERT_TRUE(from_sub) << from_sub.error();
   EXPECT_EQ(sorted(*from_sub), (Lines{{"b.rs", {2}}}));
 
@@ -149,10 +176,10 @@ TEST(GitDiff, ChangedLinesAgainstRealGit) {
   repo.git({"config", "diff.external", "false"});
   repo.git({"config", "diff.relative", "true"});
   repo.git({"config", "diff.shout.textconv", "sed 1d"});  // would shift every line
-  auto with_config = changed_lines_since(repo.root(), "HEAD");
+  auto with_config = changed_lines_since(repo.root(), "HEAD", wanted);
   ASSERT_TRUE(with_config) << with_config.error();
   EXPECT_EQ(sorted(*with_config), expected);
-  auto sub_with_config = changed_lines_since(repo.root() / "sub", "HEAD");
+  auto sub_with_config = changed_lines_since(repo.root() / "sub", "HEAD", wanted_in_sub);
   ASSERT_TRUE(sub_with_config) << sub_with_config.error();
   EXPECT_EQ(sorted(*sub_with_config), (Lines{{"b.rs", {2}}}));
 }
@@ -187,10 +214,12 @@ TEST(GitDiff, PatchIsWhatGitDiffPrints) {
                                "main...", "HEAD~1..HEAD"}) {
     auto comparison = resolve_comparison(repo.root(), revision);
     ASSERT_TRUE(comparison) << revision << ": " << comparison.error();
-    auto patch = git_diff_patch(repo.root(), *comparison);
-    ASSERT_TRUE(patch) << revision << ": " << patch.error();
-    EXPECT_NE(*patch, "") << revision;
-    EXPECT_EQ(*patch, repo.git({"diff", "-M", "--unified=0", "--no-color", revision}).out)
+    std::string patch;
+    Status read = git_diff_patch(repo.root(), *comparison,
+                                 [&](std::string_view piece) { patch.append(piece); });
+    ASSERT_TRUE(read) << revision << ": " << read.error();
+    EXPECT_NE(patch, "") << revision;
+    EXPECT_EQ(patch, repo.git({"diff", "-M", "--unified=0", "--no-color", revision}).out)
         << revision;
   }
 }
@@ -201,13 +230,13 @@ TEST(GitDiff, RevisionsGitRejects) {
   repo.write("a.txt", "a\n");
   repo.commit_all();
 
-  auto unknown = changed_lines_since(repo.root(), "no-such-rev");
+  auto unknown = changed_lines_since(repo.root(), "no-such-rev", {});
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(),
             "invalid argument: --changed-since 'no-such-rev' does not name a commit");
 
   // A revision that looks like an option stays a revision.
-  auto option = changed_lines_since(repo.root(), "--output=written.txt");
+  auto option = changed_lines_since(repo.root(), "--output=written.txt", {});
   ASSERT_FALSE(option);
   EXPECT_EQ(option.error(),
             "invalid argument: --changed-since '--output=written.txt' does not name a commit");
@@ -220,14 +249,10 @@ TEST(GitDiff, RevisionsGitRejects) {
             "invalid argument: --changed-since '--output=shown.txt' does not name a commit");
   EXPECT_FALSE(std::filesystem::exists(repo.root() / "shown.txt"));
 
-  auto outside = changed_lines_since(std::filesystem::temp_directory_path(), "HEAD");
+  auto outside = changed_lines_since(std::filesystem::temp_directory_path(), "HEAD", {});
   ASSERT_FALSE(outside);
-  EXPECT_TRUE(outside.error().starts_with("git rev-parse --verify HEAD^{commit} failed: fatal: "))
+  EXPECT_TRUE(outside.error().starts_with("git rev-parse --verify HEAD failed: fatal: "))
       << outside.error();
-
-  auto no_repo = git_show_prefix(std::filesystem::temp_directory_path() / "quorvane-missing-dir");
-  ASSERT_FALSE(no_repo);
-  EXPECT_TRUE(no_repo.error().starts_with("git rev-parse --show-prefix failed: ")) << no_repo.error();
 }
 
 TEST(GitDiff, ShowFileAtRevision) {
@@ -245,9 +270,16 @@ TEST(GitDiff, ShowFileAtRevision) {
   ASSERT_TRUE(missing) << missing.error();
   EXPECT_EQ(*missing, std::nullopt);
 
+  // A directory of that name is no file.
+  repo.write("quorvane.toml/inner", "x\n");
+  repo.commit_all();
+  auto directory = git_show_file(repo.root(), "HEAD", "quorvane.toml");
+  ASSERT_TRUE(directory) << directory.error();
+  EXPECT_EQ(*directory, std::nullopt);
+
   auto bad = git_show_file(repo.root(), "bogus", "quorvane.toml");
   ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error(), "git show bogus:./quorvane.toml: fatal: invalid object name 'bogus'.\n");
+  EXPECT_EQ(bad.error(), "git ls-tree bogus failed: fatal: Not a valid object name bogus\n");
 }
 
 std::string manifest(const std::vector<std::pair<std::string, std::optional<std::string>>>& reqs) {

@@ -99,9 +99,9 @@ TEST(ReviewEndToEnd, GitThatCannotStartIsNamedByItsCommand) {
   no_git.env.front() = "PATH=" + repo.root().string();  // a directory without git
   const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
       {{"review", "--changed-since", "HEAD"},
-       "git rev-parse --verify HEAD^{commit}: No such file or directory (os error 2)\n"},
+       "git rev-parse --verify HEAD: No such file or directory (os error 2)\n"},
       {{"lint", "--changed-since", "main..HEAD"},
-       "git rev-parse --verify main^{commit}: No such file or directory (os error 2)\n"},
+       "git rev-parse --verify main: No such file or directory (os error 2)\n"},
   };
   for (const auto& [args, err] : rows) {
     const RunResult result = repo.run(args, no_git);

@@ -1,5 +1,7 @@
 #include "platform/git.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include <fmt/format.h>
@@ -10,53 +12,154 @@
 namespace quorvane {
 namespace {
 
-// Texts in git's standard error that mean "no such path at that revision".
-constexpr std::string_view kNotFoundTexts[] = {"exists on disk, but not in", "does not exist in",
-                                               "does not exist", "path '"};
+// Variables that would change the patch's shape or how git reads the paths
+// given to it, whatever the command line says: GIT_DIFF_OPTS puts context
+// lines into a patch asked for without them, GIT_EXTERNAL_DIFF hands the
+// comparison to another program, and the global pathspec switches turn the
+// explicit magic of the paths we pass off (or change what it matches).
+constexpr const char* kDroppedVariables[] = {"GIT_DIFF_OPTS",         "GIT_EXTERNAL_DIFF",
+                                             "GIT_LITERAL_PATHSPECS", "GIT_GLOB_PATHSPECS",
+                                             "GIT_NOGLOB_PATHSPECS",  "GIT_ICASE_PATHSPECS"};
 
-struct GitOutput {
-  bool success = false;
-  std::optional<int> status;  // absent when a signal ended git
-  std::string out;
-  std::string err;
-};
+// A partial clone fetches the objects it lacks by itself and writes them into
+// .git/objects. Newer git refuses to with GIT_NO_LAZY_FETCH; an empty list of
+// allowed protocols stops an older one before it connects anywhere.
+ProcessOptions git_process_options() {
+  ProcessOptions options;
+  options.extra_environment = {{"GIT_NO_LAZY_FETCH", "1"}, {"GIT_ALLOW_PROTOCOL", ""}};
+  options.removed_environment.assign(std::begin(kDroppedVariables), std::end(kDroppedVariables));
+  return options;
+}
 
-// Runs git from the repository root (-C) with `arguments` after git's own
-// options, and waits for it. Configuration that would make git start another
-// program (a file-system monitor hook) is switched off on the command line,
-// which outranks every configuration file and GIT_CONFIG_PARAMETERS.
-Result<ProcessOutput> run_git(const std::filesystem::path& root,
-                              const std::vector<std::string>& arguments) {
+// Starts git from the repository root (-C) with `arguments` after git's own
+// options. Configuration that would make git start another program (a
+// file-system monitor hook) is switched off on the command line, which
+// outranks every configuration file and GIT_CONFIG_PARAMETERS.
+Result<StartedProcess> start_git(const std::filesystem::path& root,
+                                 const std::vector<std::string>& arguments,
+                                 std::function<void(std::string_view)> on_stdout = nullptr) {
   std::vector<std::string> full = {"-C", root.string(), "-c", "core.fsmonitor=false"};
   full.insert(full.end(), arguments.begin(), arguments.end());
-  return run_process("git", full);
+  ProcessOptions options = git_process_options();
+  options.on_stdout = std::move(on_stdout);
+  return start_process("git", full, options);
 }
 
-// git's output as it printed it.
-Result<GitOutput> run_git_bytes(const std::filesystem::path& root,
-                                const std::vector<std::string>& arguments) {
-  auto output = run_git(root, arguments);
-  if (!output) {
-    // Each caller names the git command itself, so only the system's text of
-    // a start failure goes into its message.
-    constexpr std::string_view kStartFailure = "cannot start git: ";
-    std::string text = output.error();
-    if (text.starts_with(kStartFailure)) text.erase(0, kStartFailure.size());
-    return Error{std::move(text)};
-  }
-  return GitOutput{output->success(), output->exit_code, std::move(output->stdout_text),
-                   std::move(output->stderr_text)};
+// start_git, then waits for git.
+Result<ProcessOutput> run_git(const std::filesystem::path& root,
+                              const std::vector<std::string>& arguments,
+                              std::function<void(std::string_view)> on_stdout = nullptr) {
+  auto started = start_git(root, arguments, std::move(on_stdout));
+  if (!started) return std::move(started).take_error();
+  return started->finish();
 }
 
-// git's output is read as UTF-8 with bad sequences replaced.
-Result<GitOutput> run_git_text(const std::filesystem::path& root,
-                               const std::vector<std::string>& arguments) {
-  auto git = run_git_bytes(root, arguments);
-  if (git) {
-    git->out = to_valid_utf8(git->out);
-    git->err = to_valid_utf8(git->err);
+// Each caller names the git command itself, so only the system's text of a
+// start failure goes into its message.
+std::string start_failure_text(std::string text) {
+  constexpr std::string_view kStartFailure = "cannot start git: ";
+  if (text.starts_with(kStartFailure)) text.erase(0, kStartFailure.size());
+  return text;
+}
+
+// git's message from its standard error, read as UTF-8 with bad sequences
+// replaced.
+std::string failure_text(const ProcessOutput& output) {
+  return git_message(to_valid_utf8(output.stderr_text));
+}
+
+// The first line of `text`, without its line end.
+std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
+
+// With --quiet, "rev-parse --verify" ends with status 1 and says nothing when
+// the name stands for no object; any other failure is git's own (no
+// repository, say).
+Result<std::optional<std::string>> verify(const std::filesystem::path& root,
+                                          std::string_view name, bool with_prefix,
+                                          std::string& prefix) {
+  std::vector<std::string> arguments = {"rev-parse"};
+  if (with_prefix) arguments.push_back("--show-prefix");
+  // --end-of-options keeps a name that begins with "-" from being read as an
+  // option.
+  arguments.insert(arguments.end(), {"--verify", "--quiet", "--end-of-options", std::string(name)});
+  auto git = run_git(root, arguments);
+  if (!git) {
+    return Error{fmt::format("git rev-parse --verify {}: {}", name,
+                             start_failure_text(git.error()))};
   }
-  return git;
+  std::string_view out = git->stdout_text;
+  if (with_prefix) {
+    prefix = first_line(out);
+    out.remove_prefix(std::min(out.size(), prefix.size() + 1));
+  }
+  if (git->success()) return std::optional<std::string>(first_line(out));
+  if (git->exit_code == 1) return std::optional<std::string>();
+  return Error{fmt::format("git rev-parse --verify {} failed: {}", name, failure_text(*git))};
+}
+
+std::string diff_command(const Comparison& comparison) {
+  return comparison.target ? "diff-tree" : "diff-index";
+}
+
+std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_text) {
+  // diff-index and diff-tree print the patch that "git diff" prints, but
+  // diff-index never rewrites .git/index to refresh its stat cache. The
+  // options pin the form the parser reads (the files' own lines, no context,
+  // paths from the top of the work tree, "b/" before them) and rename
+  // detection, whatever the user's configuration and attributes say.
+  // Submodules are left out: their files are not this repository's, and
+  // asking whether a submodule's work tree is dirty would make git rewrite
+  // the submodule's index.
+  std::vector<std::string> arguments = {diff_command(comparison),
+                                        "-p",
+                                        "-M",
+                                        "--unified=0",
+                                        "--no-color",
+                                        "--no-ext-diff",
+                                        "--no-textconv",
+                                        "--no-relative",
+                                        "--src-prefix=a/",
+                                        "--dst-prefix=b/",
+                                        "--ignore-submodules=all"};
+  if (as_text) arguments.push_back("--text");
+  arguments.push_back("--end-of-options");
+  arguments.push_back(comparison.base);
+  if (comparison.target) arguments.push_back(*comparison.target);
+  return arguments;
+}
+
+// Limits a diff to these files; each path is matched exactly, from the top
+// of the work tree, whatever characters it holds.
+void add_paths(std::vector<std::string>& arguments, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  arguments.push_back("--");
+  for (const std::string& path : paths) arguments.push_back(":(top,literal)" + path);
+}
+
+// The id of the file a tree's entry ("<mode> <type> <id>\t<name>") names;
+// nothing for no entry and for anything but a file (a directory, a
+// submodule).
+std::optional<std::string> blob_id(std::string_view entry) {
+  const std::string_view fields = entry.substr(0, entry.find('\t'));
+  const std::size_t type = fields.find(' ');
+  if (type == std::string_view::npos || !fields.substr(type + 1).starts_with("blob ")) {
+    return std::nullopt;
+  }
+  return std::string(fields.substr(type + 6));
+}
+
+Status diff_outcome(std::string_view command, Result<ProcessOutput> git) {
+  if (!git) return Error{fmt::format("git {}: {}", command, start_failure_text(git.error()))};
+  if (!git->success()) {
+    return Error{fmt::format("git {} failed: {}", command, failure_text(*git))};
+  }
+  return ok_status();
+}
+
+Status run_diff(const std::filesystem::path& root, const Comparison& comparison,
+                const std::vector<std::string>& arguments,
+                const std::function<void(std::string_view)>& on_output) {
+  return diff_outcome(diff_command(comparison), run_git(root, arguments, on_output));
 }
 
 }  // namespace
@@ -87,92 +190,117 @@ std::optional<std::vector<std::string>> git_list_files(const std::filesystem::pa
   return paths;
 }
 
-Result<std::string> git_show_prefix(const std::filesystem::path& root) {
-  auto git = run_git_bytes(root, {"rev-parse", "--show-prefix"});
-  if (!git) return Error{fmt::format("git rev-parse --show-prefix: {}", git.error())};
-  if (!git->success) {
-    return Error{fmt::format("git rev-parse --show-prefix failed: {}",
-                             git_message(to_valid_utf8(git->err)))};
-  }
-  return std::string(trim_white_space(git->out));
+Result<ResolvedName> git_resolve(const std::filesystem::path& root, std::string_view name,
+                                 bool with_prefix) {
+  ResolvedName resolved;
+  // The prefix comes with the name, from the one run of git.
+  auto object = verify(root, name, with_prefix, resolved.prefix);
+  if (!object) return std::move(object).take_error();
+  resolved.object = std::move(*object);
+  return resolved;
 }
 
-Result<std::optional<std::string>> git_commit_id(const std::filesystem::path& root,
-                                                 std::string_view name) {
-  const std::string object = fmt::format("{}^{{commit}}", name);
-  // --end-of-options keeps a name that begins with "-" from being read as an
-  // option.
-  auto git = run_git_text(root, {"rev-parse", "--verify", "--quiet", "--end-of-options", object});
-  if (!git) return Error{fmt::format("git rev-parse --verify {}: {}", object, git.error())};
-  if (git->success) return std::optional<std::string>(trim_white_space(git->out));
-  // With --quiet a name that resolves to no commit ends with status 1, or
-  // with nothing said; anything else is a failure of git itself (no
-  // repository, say).
-  if (git->status != 1 && !git->err.empty()) {
-    return Error{fmt::format("git rev-parse --verify {} failed: {}", object, git_message(git->err))};
+Result<bool> git_names_object(const std::filesystem::path& root, std::string_view expression) {
+  std::string no_prefix;
+  auto object = verify(root, expression, false, no_prefix);
+  if (!object) return std::move(object).take_error();
+  return object->has_value();
+}
+
+Result<std::size_t> git_objects_with_prefix(const std::filesystem::path& root,
+                                            std::string_view digits) {
+  const std::string option = fmt::format("--disambiguate={}", digits);
+  auto git = run_git(root, {"rev-parse", option});
+  if (!git) {
+    return Error{fmt::format("git rev-parse {}: {}", option, start_failure_text(git.error()))};
   }
-  return std::optional<std::string>();
+  if (!git->success()) {
+    return Error{fmt::format("git rev-parse {} failed: {}", option, failure_text(*git))};
+  }
+  const std::string_view ids = git->stdout_text;
+  return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), '\n'));
+}
+
+Result<bool> git_is_shallow(const std::filesystem::path& root) {
+  auto git = run_git(root, {"rev-parse", "--is-shallow-repository"});
+  if (!git) {
+    return Error{fmt::format("git rev-parse --is-shallow-repository: {}",
+                             start_failure_text(git.error()))};
+  }
+  if (!git->success()) {
+    return Error{
+        fmt::format("git rev-parse --is-shallow-repository failed: {}", failure_text(*git))};
+  }
+  return first_line(git->stdout_text) == "true";
 }
 
 Result<std::optional<std::string>> git_merge_base(const std::filesystem::path& root,
                                                   const std::string& left,
                                                   const std::string& right) {
-  auto git = run_git_text(root, {"merge-base", "--end-of-options", left, right});
-  if (!git) return Error{fmt::format("git merge-base: {}", git.error())};
-  if (git->success) return std::optional<std::string>(trim_white_space(git->out));
-  if (!git->err.empty()) {
-    return Error{fmt::format("git merge-base failed: {}", git_message(git->err))};
-  }
-  return std::optional<std::string>();
+  auto git = run_git(root, {"merge-base", "--end-of-options", left, right});
+  if (!git) return Error{fmt::format("git merge-base: {}", start_failure_text(git.error()))};
+  if (git->success()) return std::optional<std::string>(first_line(git->stdout_text));
+  // Two commits without a common ancestor: status 1, nothing said.
+  if (git->exit_code == 1 && git->stderr_text.empty()) return std::optional<std::string>();
+  return Error{fmt::format("git merge-base failed: {}", failure_text(*git))};
 }
 
-Result<std::string> git_diff_patch(const std::filesystem::path& root,
-                                   const Comparison& comparison) {
-  // diff-index and diff-tree print the patch that "git diff" prints, but
-  // diff-index never rewrites .git/index to refresh its stat cache. The
-  // options pin the form the parser reads (the files' own lines, paths from
-  // the top of the work tree, "b/" before them) and rename detection,
-  // whatever the user's configuration and attributes say. Submodules are
-  // left out: their files are not this repository's, and asking whether a
-  // submodule's work tree is dirty would make git rewrite the submodule's
-  // index.
-  const std::string command = comparison.target ? "diff-tree" : "diff-index";
-  // Quoting every byte past ASCII keeps each name's bytes through the UTF-8
-  // decoding of the output, so that a name that is not valid UTF-8 stays
-  // the name on disk.
-  std::vector<std::string> arguments = {"-c",
-                                        "core.quotePath=true",
-                                        command,
-                                        "-p",
-                                        "-M",
-                                        "--unified=0",
-                                        "--no-color",
-                                        "--no-ext-diff",
-                                        "--no-textconv",
-                                        "--no-relative",
-                                        "--src-prefix=a/",
-                                        "--dst-prefix=b/",
-                                        "--ignore-submodules=all",
-                                        "--end-of-options",
-                                        comparison.base};
-  if (comparison.target) arguments.push_back(*comparison.target);
-  auto git = run_git_text(root, arguments);
-  if (!git) return Error{fmt::format("git {}: {}", command, git.error())};
-  if (!git->success) return Error{fmt::format("git {} failed: {}", command, git_message(git->err))};
-  return std::move(git->out);
+Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
+                      const std::function<void(std::string_view)>& on_output) {
+  return run_diff(root, comparison, diff_arguments(comparison, false), on_output);
+}
+
+PendingPatch::PendingPatch(StartedProcess process, std::string command)
+    : process_(std::move(process)), command_(std::move(command)) {}
+
+Status PendingPatch::finish() { return diff_outcome(command_, process_.finish()); }
+
+Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
+                                          const Comparison& comparison,
+                                          const std::vector<std::string>& paths,
+                                          std::function<void(std::string_view)> on_output) {
+  const std::string command = diff_command(comparison);
+  std::vector<std::string> arguments = diff_arguments(comparison, false);
+  add_paths(arguments, paths);
+  auto started = start_git(root, arguments, std::move(on_output));
+  if (!started) {
+    return Error{fmt::format("git {}: {}", command, start_failure_text(started.error()))};
+  }
+  return PendingPatch(std::move(*started), command);
+}
+
+Status git_diff_text(const std::filesystem::path& root, const Comparison& comparison,
+                     const std::vector<std::string>& paths,
+                     const std::function<void(std::string_view)>& on_output) {
+  std::vector<std::string> arguments = diff_arguments(comparison, true);
+  add_paths(arguments, paths);
+  return run_diff(root, comparison, arguments, on_output);
 }
 
 Result<std::optional<std::string>> git_show_file(const std::filesystem::path& root,
-                                                 std::string_view revision,
+                                                 std::string_view commit,
                                                  std::string_view path) {
-  const std::string object = fmt::format("{}:./{}", revision, path);
-  auto git = run_git_text(root, {"show", "--end-of-options", object});
-  if (!git) return Error{fmt::format("git show {}: {}", object, git.error())};
-  if (git->success) return std::optional<std::string>(std::move(git->out));
-  for (std::string_view text : kNotFoundTexts) {
-    if (git->err.find(text) != std::string::npos) return std::optional<std::string>();
+  // Whether the file exists is read from the tree's listing, never from the
+  // words of an error message, which change with git's version and language.
+  const std::string entry = fmt::format(":(literal){}", path);
+  auto listing =
+      run_git(root, {"ls-tree", "-z", "--end-of-options", std::string(commit), "--", entry});
+  if (!listing) {
+    return Error{fmt::format("git ls-tree {}: {}", commit, start_failure_text(listing.error()))};
   }
-  return Error{fmt::format("git show {}: {}", object, git_message(git->err))};
+  if (!listing->success()) {
+    return Error{fmt::format("git ls-tree {} failed: {}", commit, failure_text(*listing))};
+  }
+  auto id = blob_id(listing->stdout_text);
+  if (!id) return std::optional<std::string>();
+  auto blob = run_git(root, {"cat-file", "blob", *id});
+  if (!blob) {
+    return Error{fmt::format("git cat-file blob {}: {}", *id, start_failure_text(blob.error()))};
+  }
+  if (!blob->success()) {
+    return Error{fmt::format("git cat-file blob {} failed: {}", *id, failure_text(*blob))};
+  }
+  return std::optional<std::string>(to_valid_utf8(blob->stdout_text));
 }
 
 }  // namespace quorvane

@@ -1,14 +1,17 @@
 // Every run of the git program: listing the repository's files, the prefix of
-// the working directory, commits and merge bases, the patch between two
-// states, and a file's text at a revision.
+// the working directory, revisions and merge bases, the patch between two
+// states, and a file's text at a commit.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/result.h"
 
 namespace quorvane {
@@ -23,14 +26,26 @@ std::string git_message(std::string_view standard_error);
 // started or fails.
 std::optional<std::vector<std::string>> git_list_files(const std::filesystem::path& root);
 
-// The working directory's path below the top of the work tree, "" at the
-// top, as the bytes that name it on disk.
-Result<std::string> git_show_prefix(const std::filesystem::path& root);
+// What "git rev-parse --verify NAME" printed for a name: the line that
+// stands for it (an object id for a plain revision), or nothing when the
+// name resolves to nothing; with the prefix asked for, also the working
+// directory's path below the top of the work tree.
+struct ResolvedName {
+  std::string prefix;
+  std::optional<std::string> object;
+};
+Result<ResolvedName> git_resolve(const std::filesystem::path& root, std::string_view name,
+                                 bool with_prefix);
 
-// The id of the commit that `name` stands for (a tag is followed to its
-// commit), or nothing when it names no commit.
-Result<std::optional<std::string>> git_commit_id(const std::filesystem::path& root,
-                                                 std::string_view name);
+// Whether `expression` (a revision such as "<id>^{commit}") names an object.
+Result<bool> git_names_object(const std::filesystem::path& root, std::string_view expression);
+
+// How many objects' ids begin with the hexadecimal `digits`.
+Result<std::size_t> git_objects_with_prefix(const std::filesystem::path& root,
+                                            std::string_view digits);
+
+// Whether the repository is a shallow clone, with history cut off.
+Result<bool> git_is_shallow(const std::filesystem::path& root);
 
 // The first merge base of two commits, the one git diff takes for "A...B", or
 // nothing when they have none.
@@ -45,13 +60,44 @@ struct Comparison {
   std::optional<std::string> target;  // the working tree when absent
 };
 
-// The patch "git diff -M" prints for the comparison, without context lines.
-Result<std::string> git_diff_patch(const std::filesystem::path& root,
-                                   const Comparison& comparison);
+// Hands over, piece by piece as git prints it, the patch that "git diff -M"
+// prints for the comparison, without context lines.
+Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
+                      const std::function<void(std::string_view)>& on_output);
 
-// The file's text at the revision, or nothing when it does not exist there.
+// The patch of git_diff_patch, made by git while the caller goes on, for
+// just these files (paths from the top of the work tree) unless there are
+// none; finish() hands over the rest of it and waits for git.
+class PendingPatch {
+ public:
+  Status finish();
+
+ private:
+  PendingPatch(StartedProcess process, std::string command);
+  friend Result<PendingPatch> git_start_diff_patch(const std::filesystem::path&, const Comparison&,
+                                                   const std::vector<std::string>&,
+                                                   std::function<void(std::string_view)>);
+
+  StartedProcess process_;
+  std::string command_;
+};
+Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
+                                          const Comparison& comparison,
+                                          const std::vector<std::string>& paths,
+                                          std::function<void(std::string_view)> on_output);
+
+// The same patch with every file compared as text, also where git would
+// call it binary; only for these files (paths from the top of the work
+// tree) unless there are none.
+Status git_diff_text(const std::filesystem::path& root, const Comparison& comparison,
+                     const std::vector<std::string>& paths,
+                     const std::function<void(std::string_view)>& on_output);
+
+// The file's text at the commit (a path relative to `root`, read as UTF-8
+// with bad sequences replaced), or nothing when no file of that name exists
+// there.
 Result<std::optional<std::string>> git_show_file(const std::filesystem::path& root,
-                                                 std::string_view revision,
+                                                 std::string_view commit,
                                                  std::string_view path);
 
 }  // namespace quorvane
