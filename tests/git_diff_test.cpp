@@ -215,7 +215,7 @@ TEST(GitDiff, PatchIsWhatGitDiffPrints) {
     auto comparison = resolve_comparison(repo.root(), revision);
     ASSERT_TRUE(comparison) << revision << ": " << comparison.error();
     std::string patch;
-    Status read = git_diff_patch(repo.root(), *comparison,
+    Status read = git_diff_patch(repo.root(), *comparison, {},
                                  [&](std::string_view piece) { patch.append(piece); });
     ASSERT_TRUE(read) << revision << ": " << read.error();
     EXPECT_NE(patch, "") << revision;

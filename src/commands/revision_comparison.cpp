@@ -553,11 +553,12 @@ Result<Resolution> resolve_revision(const std::filesystem::path& root,
 
 Result<std::vector<FilePatch>> read_patch(const std::filesystem::path& root,
                                           const Resolution& resolution,
-                                          std::string_view revision, const Comparison& comparison) {
+                                          std::string_view revision, const Comparison& comparison,
+                                          const std::vector<std::string>& paths = {}) {
   PatchReader reader;
   // The patch is read while git writes it; it is never held whole.
-  Status read =
-      git_diff_patch(root, comparison, [&](std::string_view piece) { reader.feed(piece); });
+  Status read = git_diff_patch(root, comparison, paths,
+                               [&](std::string_view piece) { reader.feed(piece); });
   if (!read) return command_failure(root, revision, resolution.sides, std::move(read).take_error());
   return reader.finish();
 }
@@ -684,29 +685,18 @@ Result<ChangedLines> lines_in_range(const std::filesystem::path& root,
                                     const WantedPaths& wanted) {
   const Comparison& range = resolution.comparison;
   const Comparison since_target{*range.target, std::nullopt};
-  // A second git compares the target with the working tree while the first
-  // makes the range's patch: both only read, and the second's time (a look
-  // at every file of the working tree it is asked about) is then hidden
-  // behind the first's. No file wanted, no comparison needed.
-  const std::optional<std::vector<std::string>> narrowed = top_paths(wanted, resolution.prefix);
-  PatchReader since_reader;
-  std::optional<PendingPatch> pending;
-  if (!wanted.empty()) {
-    auto started =
-        git_start_diff_patch(root, since_target, narrowed.value_or(std::vector<std::string>{}),
-                             [&](std::string_view piece) { since_reader.feed(piece); });
-    if (!started) return std::move(started).take_error();
-    pending.emplace(std::move(*started));
-  }
   auto in_range = read_patch(root, resolution, revision, range);
   if (!in_range) return std::move(in_range).take_error();
-  if (pending) {
-    Status since_read = pending->finish();
-    if (!since_read) {
-      return command_failure(root, revision, resolution.sides, std::move(since_read).take_error());
-    }
+  // No file wanted, no comparison with the working tree needed; few wanted,
+  // git looks at just those files of the working tree.
+  std::vector<FilePatch> since;
+  const std::optional<std::vector<std::string>> narrowed = top_paths(wanted, resolution.prefix);
+  if (!wanted.empty()) {
+    auto read = read_patch(root, resolution, revision, since_target,
+                           narrowed.value_or(std::vector<std::string>{}));
+    if (!read) return std::move(read).take_error();
+    since = std::move(*read);
   }
-  std::vector<FilePatch> since = since_reader.finish();
   // A file new to the working tree may be one of the target's, moved: only
   // the comparison of every file pairs the two.
   if (narrowed && std::any_of(since.begin(), since.end(), [](const FilePatch& file) {

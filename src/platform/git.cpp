@@ -31,27 +31,18 @@ ProcessOptions git_process_options() {
   return options;
 }
 
-// Starts git from the repository root (-C) with `arguments` after git's own
-// options. Configuration that would make git start another program (a
-// file-system monitor hook) is switched off on the command line, which
-// outranks every configuration file and GIT_CONFIG_PARAMETERS.
-Result<StartedProcess> start_git(const std::filesystem::path& root,
-                                 const std::vector<std::string>& arguments,
-                                 std::function<void(std::string_view)> on_stdout = nullptr) {
+// Runs git from the repository root (-C) with `arguments` after git's own
+// options, and waits for it. Configuration that would make git start another
+// program (a file-system monitor hook) is switched off on the command line,
+// which outranks every configuration file and GIT_CONFIG_PARAMETERS.
+Result<ProcessOutput> run_git(const std::filesystem::path& root,
+                              const std::vector<std::string>& arguments,
+                              std::function<void(std::string_view)> on_stdout = nullptr) {
   std::vector<std::string> full = {"-C", root.string(), "-c", "core.fsmonitor=false"};
   full.insert(full.end(), arguments.begin(), arguments.end());
   ProcessOptions options = git_process_options();
   options.on_stdout = std::move(on_stdout);
-  return start_process("git", full, options);
-}
-
-// start_git, then waits for git.
-Result<ProcessOutput> run_git(const std::filesystem::path& root,
-                              const std::vector<std::string>& arguments,
-                              std::function<void(std::string_view)> on_stdout = nullptr) {
-  auto started = start_git(root, arguments, std::move(on_stdout));
-  if (!started) return std::move(started).take_error();
-  return started->finish();
+  return run_process("git", full, options);
 }
 
 // Each caller names the git command itself, so only the system's text of a
@@ -246,27 +237,11 @@ Result<std::optional<std::string>> git_merge_base(const std::filesystem::path& r
 }
 
 Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
+                      const std::vector<std::string>& paths,
                       const std::function<void(std::string_view)>& on_output) {
-  return run_diff(root, comparison, diff_arguments(comparison, false), on_output);
-}
-
-PendingPatch::PendingPatch(StartedProcess process, std::string command)
-    : process_(std::move(process)), command_(std::move(command)) {}
-
-Status PendingPatch::finish() { return diff_outcome(command_, process_.finish()); }
-
-Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
-                                          const Comparison& comparison,
-                                          const std::vector<std::string>& paths,
-                                          std::function<void(std::string_view)> on_output) {
-  const std::string command = diff_command(comparison);
   std::vector<std::string> arguments = diff_arguments(comparison, false);
   add_paths(arguments, paths);
-  auto started = start_git(root, arguments, std::move(on_output));
-  if (!started) {
-    return Error{fmt::format("git {}: {}", command, start_failure_text(started.error()))};
-  }
-  return PendingPatch(std::move(*started), command);
+  return run_diff(root, comparison, arguments, on_output);
 }
 
 Status git_diff_text(const std::filesystem::path& root, const Comparison& comparison,

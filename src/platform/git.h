@@ -61,30 +61,11 @@ struct Comparison {
 };
 
 // Hands over, piece by piece as git prints it, the patch that "git diff -M"
-// prints for the comparison, without context lines.
+// prints for the comparison, without context lines; only for these files
+// (paths from the top of the work tree) unless there are none.
 Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
+                      const std::vector<std::string>& paths,
                       const std::function<void(std::string_view)>& on_output);
-
-// The patch of git_diff_patch, made by git while the caller goes on, for
-// just these files (paths from the top of the work tree) unless there are
-// none; finish() hands over the rest of it and waits for git.
-class PendingPatch {
- public:
-  Status finish();
-
- private:
-  PendingPatch(StartedProcess process, std::string command);
-  friend Result<PendingPatch> git_start_diff_patch(const std::filesystem::path&, const Comparison&,
-                                                   const std::vector<std::string>&,
-                                                   std::function<void(std::string_view)>);
-
-  StartedProcess process_;
-  std::string command_;
-};
-Result<PendingPatch> git_start_diff_patch(const std::filesystem::path& root,
-                                          const Comparison& comparison,
-                                          const std::vector<std::string>& paths,
-                                          std::function<void(std::string_view)> on_output);
 
 // The same patch with every file compared as text, also where git would
 // call it binary; only for these files (paths from the top of the work
