@@ -2,22 +2,42 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 
 #include "index/rules/rules.h"
 #include "languages/language_table.h"
 #include "platform/ascii.h"
 
-// A row that leaves out its scan language, comment family, grammar or rules
-// (none for a language without items) does not compile.
-#pragma GCC diagnostic error "-Wmissing-field-initializers"
-
 namespace quorvane {
 namespace {
 
 // ---- the languages ----------------------------------------------------------
 
-constexpr Language kLanguages[] = {
+// A field that every row must give. It has no default, so a row that leaves
+// it out does not compile, whichever the compiler: a warning such as GCC's
+// -Wmissing-field-initializers binds only the compilers that have it.
+template <class T>
+struct Given {
+  template <std::convertible_to<T> From>
+  constexpr Given(From from) : value(from) {}
+  T value;
+};
+
+// A row of kLanguages as written here: a Language whose fields all need a
+// value, the file name alone aside.
+struct Row {
+  Given<std::string_view> name;
+  Given<std::string_view> extensions;
+  std::string_view file_name = {};
+  Given<ScanLanguage> scan;
+  Given<CommentFamily> comments;
+  // None for a language without items.
+  Given<std::optional<GrammarLanguage>> grammar;
+  Given<const LanguageRules*> rules;
+};
+
+constexpr Row kRows[] = {
     {.name = "rust", .extensions = "rs",
      .scan = ScanLanguage::Rust, .comments = CommentFamily::CLike,
      .grammar = GrammarLanguage::Rust, .rules = &kRustRules},
@@ -55,6 +75,16 @@ constexpr Language kLanguages[] = {
      .scan = ScanLanguage::Tla, .comments = CommentFamily::Tla,
      .grammar = std::nullopt, .rules = nullptr},
 };
+
+constexpr std::array<Language, std::size(kRows)> kLanguages = [] {
+  std::array<Language, std::size(kRows)> languages{};
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const Row& row = kRows[i];
+    languages[i] = {row.name.value, row.extensions.value, row.file_name, row.scan.value,
+                    row.comments.value, row.grammar.value, row.rules.value};
+  }
+  return languages;
+}();
 
 // ---- the comment families ---------------------------------------------------
 
