@@ -1,42 +1,41 @@
-// Every bundled grammar loads into the runtime and parses a small text.
+// Every grammar of the language table loads into the runtime and indexes its
+// language's sample (language_samples.h) without a syntax error.
 #include <gtest/gtest.h>
 #include <tree_sitter/api.h>
 
 #include <string>
 
+#include "language_samples.h"
 #include "languages/grammars.h"
+#include "languages/language_table.h"
 
-
+namespace quorvane {
 namespace {
 
-struct GrammarCase {
-  const char* label;
-  quorvane::GrammarLanguage language;
-  std::string source;
-  std::string root_kind;
-};
+using testing::sample_of;
 
-TEST(SymbolsGrammar, EveryGrammarParsesWithoutError) {
-  const GrammarCase cases[] = {
-      {"rust", quorvane::GrammarLanguage::Rust, "fn main() {}\n", "source_file"},
-      {"python", quorvane::GrammarLanguage::Python, "def f():\n    pass\n", "module"},
-      {"cpp", quorvane::GrammarLanguage::Cpp, "int main() { return 0; }\n", "translation_unit"},
-      {"javascript", quorvane::GrammarLanguage::JavaScript, "function f() {}\n", "program"},
-      {"typescript", quorvane::GrammarLanguage::TypeScript, "let x: number = 1;\n", "program"},
-      {"tsx", quorvane::GrammarLanguage::Tsx, "const e = <div/>;\n", "program"},
-      {"bash", quorvane::GrammarLanguage::Bash, "echo hi\n", "program"},
-      {"powershell", quorvane::GrammarLanguage::PowerShell, "function F { }\n", "program"},
-      {"yaml", quorvane::GrammarLanguage::Yaml, "a: 1\n", "stream"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
+TEST(SymbolsGrammar, EveryGrammarParsesItsSampleWithoutError) {
+  for (const Language& row : language_table()) {
+    if (!row.grammar) continue;
+    SCOPED_TRACE(std::string(row.name));
+    const testing::LanguageSample* sample = sample_of(row.name);
+    ASSERT_NE(sample, nullptr) << "no sample of the language in tests/language_samples.h";
+
+    const auto symbols = parse_symbols(sample->text, *row.grammar);
+    ASSERT_TRUE(symbols.has_value());
+    EXPECT_FALSE(symbols->has_error);
+    EXPECT_FALSE(symbols->items.empty());
+
+    // CMake files go to the project's own reader.
+    const TSLanguage* grammar = tree_sitter_language(*row.grammar);
+    if (!grammar) continue;
     TSParser* parser = ts_parser_new();
-    ASSERT_TRUE(ts_parser_set_language(parser, quorvane::tree_sitter_language(c.language)));
-    TSTree* tree = ts_parser_parse_string(parser, nullptr, c.source.data(),
-                                          static_cast<uint32_t>(c.source.size()));
+    ASSERT_TRUE(ts_parser_set_language(parser, grammar));
+    TSTree* tree = ts_parser_parse_string(parser, nullptr, sample->text.data(),
+                                          static_cast<uint32_t>(sample->text.size()));
     ASSERT_NE(tree, nullptr);
     TSNode root = ts_tree_root_node(tree);
-    EXPECT_EQ(ts_node_type(root), c.root_kind);
+    EXPECT_EQ(ts_node_type(root), sample->root_kind);
     EXPECT_FALSE(ts_node_has_error(root));
     ts_tree_delete(tree);
     ts_parser_delete(parser);
@@ -44,3 +43,4 @@ TEST(SymbolsGrammar, EveryGrammarParsesWithoutError) {
 }
 
 }  // namespace
+}  // namespace quorvane

@@ -5,10 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "index/syntax_node.h"
+#include "language_samples.h"
 #include "languages/grammars.h"
+#include "languages/language_table.h"
 
 namespace quorvane {
 namespace {
@@ -89,73 +92,65 @@ std::unique_ptr<TSTree, TreeDeleter> parse(GrammarLanguage language, const std::
   return std::unique_ptr<TSTree, TreeDeleter>(tree);
 }
 
-struct Source {
-  GrammarLanguage language;
-  std::string text;
+// Texts with syntax errors; every grammar reads each sample (language_samples.h)
+// too, those of the other languages included, so that error recovery of all
+// kinds shows up in every grammar's trees.
+constexpr std::string_view kBrokenTexts[] = {
+    "",
+    "fn broken( { let = ; }\nstruct\n",
+    "def f(:\n  pass\n\tclass\n",
+    "int f( { return ; \nclass {\n",
+    "function (a, { return\n",
+    "a: [1, 2\nb: : :\n",
 };
 
-const std::vector<Source>& sources() {
-  static const std::vector<Source> all = {
-      {GrammarLanguage::Rust, ""},
-      {GrammarLanguage::Rust,
-       "// lead\nmod a {\n    /// doc\n    pub struct S { x: i32, y: Vec<u8> }\n"
-       "    impl S { fn get(&self) -> i32 { self.x /* c */ + 1 } }\n}\n"
-       "macro_rules! m { ($x:expr) => { $x }; }\nfn main() { let v = [1, 2, 3]; m!(v); }\n"},
-      {GrammarLanguage::Rust, "fn broken( { let = ; }\nstruct\n"},
-      {GrammarLanguage::Python,
-       "import os\n\n@dec\nclass A(B):\n    \"\"\"doc\"\"\"\n    def f(self, *a, **k):\n"
-       "        return [x for x in a if x]  # note\n\nx = {'k': lambda y: y}\n"},
-      {GrammarLanguage::Python, "def f(:\n  pass\n\tclass\n"},
-      {GrammarLanguage::Cpp,
-       "#include <x>\nnamespace n {\ntemplate <class T> struct W { T& get(); int a[3]; };\n"
-       "int& W<int>::get() { return a[0]; }  // c\n}\nint main() { auto l = [](int x) { return x; }; }\n"},
-      {GrammarLanguage::Cpp, "int f( { return ; \nclass {\n"},
-      {GrammarLanguage::JavaScript,
-       "// c\nexport const f = async (a, {b, c}) => { return `t${a}` + b?.c; };\n"
-       "class K extends L { #p = 1; static m() { return <div a=\"1\">x</div>; } }\n"},
-      {GrammarLanguage::JavaScript, "function (a, { return\n"},
-      {GrammarLanguage::TypeScript,
-       "interface I { a: string; b?(x: number): void }\n"
-       "export abstract class C<T> implements I { a = ''; b() {} }\n"
-       "type U = { [k in keyof I]: I[k] };\nenum E { A = 1, B }\n"},
-      {GrammarLanguage::Tsx, "const x = <T,>(a: T) => <div>{a}</div>;\nfunction f(): JSX.Element { return <></>; }\n"},
-      {GrammarLanguage::Bash,
-       "#!/bin/sh\nf() {\n  local x=\"$1\" # c\n  case $x in a) echo \"${x%%.*}\";; esac\n}\n"
-       "cat <<EOF\nbody $x\nEOF\nfor i in 1 2; do f \"$i\"; done\n"},
-      {GrammarLanguage::PowerShell,
-       "function Get-X {\n  param([string]$a)\n  # c\n  if ($a -eq 1) { Write-Host \"a $a\" }\n}\n"
-       "class K { [int]$p; K() { $this.p = 1 } }\n"},
-      {GrammarLanguage::Yaml,
-       "# c\na: 1\nb:\n  - x\n  - {y: 2, z: [3, 4]}\nc: |\n  text\n---\nd: &r e\nf: *r\n"},
-      {GrammarLanguage::Yaml, "a: [1, 2\nb: : :\n"},
-  };
+std::vector<std::string> texts() {
+  std::vector<std::string> all;
+  for (const auto& sample : testing::kLanguageSamples) all.emplace_back(sample.text);
+  for (std::string_view text : kBrokenTexts) all.emplace_back(text);
   return all;
 }
 
+// Every tree-sitter grammar of the language table.
+std::vector<const Language*> grammar_rows() {
+  std::vector<const Language*> rows;
+  for (const Language& row : language_table()) {
+    if (row.grammar && tree_sitter_language(*row.grammar)) rows.push_back(&row);
+  }
+  return rows;
+}
+
 TEST(SyntaxPreorder, VisitsWhatTheCursorVisits) {
-  for (const Source& source : sources()) {
-    SCOPED_TRACE(source.text);
-    auto tree = parse(source.language, source.text);
-    ASSERT_TRUE(tree);
-    EXPECT_EQ(preorder_visits(*tree, {}), cursor_visits(*tree));
+  for (const Language* row : grammar_rows()) {
+    for (const std::string& text : texts()) {
+      SCOPED_TRACE(std::string(row->name) + ": " + text);
+      auto tree = parse(*row->grammar, text);
+      ASSERT_TRUE(tree);
+      EXPECT_EQ(preorder_visits(*tree, {}), cursor_visits(*tree));
+    }
   }
 }
 
 TEST(SyntaxPreorder, LeafFilterPassesOverOnlyUnlistedLeaves) {
-  for (const Source& source : sources()) {
-    SCOPED_TRACE(source.text);
-    auto tree = parse(source.language, source.text);
-    ASSERT_TRUE(tree);
-    // Keep the leaves of every other symbol id, so that both outcomes occur.
-    std::vector<std::uint32_t> filter(ts_language_symbol_count(tree_sitter_language(source.language)));
-    for (std::size_t symbol = 0; symbol < filter.size(); symbol += 2) filter[symbol] = 1;
+  for (const Language* row : grammar_rows()) {
+    for (const std::string& text : texts()) {
+      SCOPED_TRACE(std::string(row->name) + ": " + text);
+      auto tree = parse(*row->grammar, text);
+      ASSERT_TRUE(tree);
+      // Keep the leaves of every other symbol id, so that both outcomes occur.
+      std::vector<std::uint32_t> filter(
+          ts_language_symbol_count(tree_sitter_language(*row->grammar)));
+      for (std::size_t symbol = 0; symbol < filter.size(); symbol += 2) filter[symbol] = 1;
 
-    std::vector<Visit> expected;
-    for (const Visit& visit : cursor_visits(*tree)) {
-      bool is_root = expected.empty();
-      if (is_root || !visit.leaf || filter[visit.symbol]) expected.push_back(visit);
+      // An error leaf's symbol lies beyond the grammar's: no filter lists it.
+      const auto listed = [&](TSSymbol symbol) { return symbol < filter.size() && filter[symbol]; };
+      std::vector<Visit> expected;
+      for (const Visit& visit : cursor_visits(*tree)) {
+        bool is_root = expected.empty();
+        if (is_root || !visit.leaf || listed(visit.symbol)) expected.push_back(visit);
+      }
+      EXPECT_EQ(preorder_visits(*tree, filter), expected);
     }
-    EXPECT_EQ(preorder_visits(*tree, filter), expected);
   }
 }
 
