@@ -1,5 +1,6 @@
 #include "index/cmake_syntax.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +15,7 @@ struct DumpOptions {
 };
 
 std::string point_text(const CMakeNode& n) {
-  return "[" + std::to_string(n.start.row) + "," + std::to_string(n.start.column) + "]-[" +
-         std::to_string(n.end.row) + "," + std::to_string(n.end.column) + "]";
+  return fmt::format("[{},{}]-[{},{}]", n.start.row, n.start.column, n.end.row, n.end.column);
 }
 
 // An S-expression of the tree: named inner nodes as (kind ...), named leaves

@@ -120,10 +120,15 @@ TEST(JsonWriter, DeepNestingIsIndentedTwoSpacesPerLevel) {
     json.boolean(true);
     for (int i = 0; i < kDepth; ++i) json.end_array();
   });
+  // Each line of the expected text is its indentation, then its value.
   std::string expected;
-  for (int i = 0; i < kDepth; ++i) expected += (i == 0 ? "" : "\n" + std::string(2 * i, ' ')) + "[";
-  expected += "\n" + std::string(2 * kDepth, ' ') + "true";
-  for (int i = kDepth - 1; i >= 0; --i) expected += "\n" + std::string(2 * i, ' ') + "]";
+  const auto line = [&](int level, std::string_view value) {
+    if (!expected.empty()) expected += '\n';
+    expected.append(2 * static_cast<std::size_t>(level), ' ').append(value);
+  };
+  for (int i = 0; i < kDepth; ++i) line(i, "[");
+  line(kDepth, "true");
+  for (int i = kDepth - 1; i >= 0; --i) line(i, "]");
   EXPECT_EQ(text, expected);
 }
 

@@ -87,7 +87,10 @@ std::string context_text(const std::vector<ContextFile>& files) {
 std::string finding_head(const Finding& finding) {
   std::string head(finding.code);
   if (finding.path) {
-    head += " " + one_line(*finding.path);
+    // In two steps: GCC 12 warns, falsely, of overlapping copies (-Wrestrict)
+    // in a literal + a temporary string once it inlines them at -O3.
+    head += ' ';
+    head += one_line(*finding.path);
     if (finding.line) head += fmt::format(":{}", *finding.line);
   }
   if (finding.requirement_id) head += " " + *finding.requirement_id;

@@ -41,7 +41,10 @@ void append_finding_head(std::string& out, const Finding& finding) {
   if (finding.criterion) out += " criterion=" + *finding.criterion;
   if (finding.stage) out += " stage=" + *finding.stage;
   if (finding.path) {
-    out += " " + one_line(*finding.path);
+    // In two steps: GCC 12 warns, falsely, of overlapping copies (-Wrestrict)
+    // in a literal + a temporary string once it inlines them at -O3.
+    out += ' ';
+    out += one_line(*finding.path);
     if (finding.line) out += fmt::format(":{}", *finding.line);
   }
   out += " \u2014 ";
