@@ -48,10 +48,13 @@ function(quorvane_patched_src out_var name src_dir)
 endfunction()
 
 # Recovering from a syntax error can take time with the square of the run of
-# tokens that do not parse; the patched runtime gives up on such a parse.
+# tokens that do not parse; the patched runtime gives up on such a parse. It
+# also releases and merges the nodes of its parse stack without recursion,
+# which deep nesting overflowed.
 quorvane_patched_src(QUORVANE_TS_SRC tree-sitter ${QUORVANE_TS_LIB}/src
   OUTPUTS lib.c parser.c
-  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-error-recovery.patch)
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-error-recovery.patch
+          ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-deep-stack.patch)
 
 add_library(quorvane_ts_runtime STATIC ${QUORVANE_TS_SRC}/lib.c)
 target_include_directories(quorvane_ts_runtime
@@ -63,7 +66,7 @@ target_compile_options(quorvane_ts_runtime PRIVATE -w)
 
 # Our pre-order walk reads the runtime's internal structures, so it sees the
 # runtime's private headers (and, unlike the runtime, keeps its warnings).
-# The patch leaves the headers as they are; the installed ones are there
+# The patches leave the headers as they are; the installed ones are there
 # before the build copies anything.
 add_library(quorvane_ts_preorder STATIC ${CMAKE_SOURCE_DIR}/src/index/ts_preorder.c)
 target_include_directories(quorvane_ts_preorder PRIVATE ${QUORVANE_TS_LIB}/src)
