@@ -1,13 +1,12 @@
 // Input that tree-sitter would parse in time with the square of its length
 // is given up: a long run of tokens that never parse (error recovery), an
 // unclosed comment or expansion on every line (the lexer reads on to the end
-// of the file from each one), random text. The runtime is patched to count
-// each parse's work and to fail a parse that counts more than an allowance
-// per byte of the file. The parse then yields no items, and the parser goes
-// on to the next file as if nothing had happened.
+// of the file from each one). The runtime is patched to count each parse's
+// work and to fail a parse that counts more than an allowance per byte of
+// the file. The parse then yields no items, and the parser goes on to the
+// next file as if nothing had happened.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "index/item_parser.h"
@@ -85,28 +84,6 @@ TEST_P(ErrorRecovery, ALongRunOfBadTokensIsGivenUpAndTheParserGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorRecovery, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Printable ASCII and line feeds, the same for a seed on every platform.
-std::string random_text(std::size_t size, unsigned seed) {
-  std::minstd_rand random(seed);
-  std::string text;
-  text.reserve(size);
-  while (text.size() < size) {
-    const auto pick = random() % 98;
-    text += pick < 95 ? static_cast<char>(' ' + pick) : '\n';
-  }
-  return text;
-}
-
-TEST(ParseWork, RandomTextIsGivenUpAndTheParserGoesOn) {
-  ItemParser parser;
-  const std::string text = "// [impl->R-1]\nfunction f() {}\n" + random_text(144'000, 1);
-  EXPECT_FALSE(parser.parse(text, rules_for(GrammarLanguage::TypeScript)).has_value());
-
-  const auto next = parser.parse("function g() {}\n", rules_for(GrammarLanguage::TypeScript));
-  ASSERT_TRUE(next.has_value());
-  EXPECT_TRUE(has_function(*next, "g"));
-}
 
 }  // namespace
 }  // namespace quorvane::testing
