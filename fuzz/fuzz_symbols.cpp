@@ -26,9 +26,20 @@ namespace {
 // Indented nesting: a depth byte asks for up to 765 levels.
 constexpr std::size_t kIndentedLevelsPerStep = 3;
 constexpr std::size_t kMaxIndentedText = 1 << 18;  // bytes
-// Flat nesting: two depth bytes ask for up to 1,048,560 levels.
-constexpr std::size_t kFlatLevelsPerStep = 16;
+// Flat nesting: two depth bytes ask for up to 1,047,776 levels (see
+// flat_levels).
+constexpr std::size_t kFlatStepsPerDoubling = 3277;
 constexpr std::size_t kMaxFlatText = 1 << 22;  // bytes
+
+// Every doubling of the depth takes the same share of the two bytes' values,
+// so that most flat inputs stay cheap: at a million levels a parse under the
+// sanitizers takes up to a minute.
+std::size_t flat_levels(std::size_t value) {
+  const std::size_t doublings = value / kFlatStepsPerDoubling;
+  const std::size_t rest = value % kFlatStepsPerDoubling;
+  const std::size_t base = std::size_t{1} << doublings;
+  return base + base * rest / kFlatStepsPerDoubling;
+}
 
 std::string_view next_fragment(std::string_view& rest) {
   const std::size_t end = rest.find('\0');
@@ -43,15 +54,15 @@ std::string_view next_fragment(std::string_view& rest) {
 // per level, each time after one space more than the level before (so
 // "if x:\n" and "k:\n" nest by indentation, "{" by brackets), then the
 // middle, then the closing fragment once per level on the way back out.
-// Flat, the depth is two bytes, high byte first (times kFlatLevelsPerStep
-// levels), and no fragment is indented. The depth is cut so that the text
+// Flat, the depth is two bytes, high byte first (flat_levels of their
+// value), and no fragment is indented. The depth is cut so that the text
 // stays within the bound of its kind.
 std::string nested_text(std::string_view spec, bool indented) {
   const std::size_t depth_bytes = indented ? 1 : 2;
   if (spec.size() < depth_bytes) return {};
   std::size_t depth = 0;
   for (std::size_t i = 0; i < depth_bytes; ++i) depth = depth * 256 + static_cast<unsigned char>(spec[i]);
-  depth *= indented ? kIndentedLevelsPerStep : kFlatLevelsPerStep;
+  depth = indented ? depth * kIndentedLevelsPerStep : flat_levels(depth);
   const std::size_t max_text = indented ? kMaxIndentedText : kMaxFlatText;
   spec.remove_prefix(depth_bytes);
   const std::string_view open = next_fragment(spec);
