@@ -67,17 +67,6 @@ target_compile_definitions(quorvane_ts_runtime PRIVATE _POSIX_C_SOURCE=200112L _
 set_target_properties(quorvane_ts_runtime PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
 target_compile_options(quorvane_ts_runtime PRIVATE -w)
 
-# Our pre-order walk reads the runtime's internal structures, so it sees the
-# runtime's private headers (and, unlike the runtime, keeps its warnings).
-# The patches leave the headers it reads as they are (they change lexer.h
-# and stack.h only); the installed ones are there before the build copies
-# anything.
-add_library(quorvane_ts_preorder STATIC ${CMAKE_SOURCE_DIR}/src/index/ts_preorder.c)
-target_include_directories(quorvane_ts_preorder PRIVATE ${QUORVANE_TS_LIB}/src)
-target_link_libraries(quorvane_ts_preorder PUBLIC quorvane_ts_runtime)
-set_target_properties(quorvane_ts_preorder PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
-target_compile_options(quorvane_ts_preorder PRIVATE -Wall -Wextra)
-
 # quorvane_add_grammar(<target> <src dir> <extra include dirs>...)
 function(quorvane_add_grammar target src_dir)
   add_library(${target} STATIC ${src_dir}/parser.c ${src_dir}/scanner.c)
@@ -129,5 +118,5 @@ quorvane_add_grammar(quorvane_ts_yaml ${QUORVANE_YAML_SRC})
 
 function(quorvane_link_third_party target)
   get_property(grammars GLOBAL PROPERTY QUORVANE_GRAMMAR_TARGETS)
-  target_link_libraries(${target} PUBLIC ${grammars} quorvane_ts_preorder quorvane_ts_runtime)
+  target_link_libraries(${target} PUBLIC ${grammars} quorvane_ts_runtime)
 endfunction()
