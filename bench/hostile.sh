@@ -10,10 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-command -v python3 >/dev/null 2>&1 || {
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3 >/dev/null
-}
+bash scripts/install-deps.sh python3 >&2
 
 build=${BUILD:-}
 if [ -z "$build" ]; then

@@ -16,13 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-20000}
 
-missing=()
-command -v python3 >/dev/null 2>&1 || missing+=(python3)
-[ -x /usr/bin/time ] || missing+=(time)
-if ((${#missing[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+bash scripts/install-deps.sh python3 time >&2
 
 build=${BUILD:-}
 if [ -z "$build" ]; then

@@ -23,13 +23,7 @@ files=${FILES:-20000}
 scales=${SCALES:-"2000 20000 100000"}
 seed=${SEED:-1}
 
-missing=()
-command -v rg >/dev/null 2>&1 || missing+=(ripgrep)
-command -v python3 >/dev/null 2>&1 || missing+=(python3)
-if ((${#missing[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+bash scripts/install-deps.sh ripgrep python3 >&2
 
 build=${BUILD:-}
 if [ -z "$build" ]; then

@@ -20,14 +20,7 @@ for arg in "$@"; do
   esac
 done
 
-missing=()
-command -v python3 >/dev/null 2>&1 || missing+=(python3)
-command -v git >/dev/null 2>&1 || missing+=(git)
-[ -x /usr/bin/time ] || missing+=(time)
-if ((${#missing[@]})); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+bash scripts/install-deps.sh python3 time >&2
 
 build=${BUILD:-}
 if [ -z "$build" ]; then

@@ -5,7 +5,9 @@
 # Usage: scripts/fuzz.sh [SECONDS per target, default 60] [TARGET...]
 # Environment: FUZZ_JOBS targets run side by side (default 3).
 #
-# Every input in fuzz/regressions/<target>/ is replayed first. The growing
+# The targets are those fuzz/CMakeLists.txt defines; each takes the dictionary
+# fuzz/<name>.dict, <name> being the target's without "fuzz_". Every input in
+# fuzz/regressions/<target>/ is replayed first. The growing
 # corpus lives in build-fuzz/corpus/<target>/ (seeded from fuzz/corpus/);
 # crashing, hanging and leaking inputs land in build-fuzz/artifacts/<target>/,
 # and the script fails when any target found one.
@@ -13,29 +15,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-all_targets=(fuzz_manifest fuzz_tags fuzz_diff fuzz_symbols fuzz_cmake)
-targets=("$@")
-((${#targets[@]})) || targets=("${all_targets[@]}")
 jobs=${FUZZ_JOBS:-3}
 
-bash scripts/install-deps.sh
-if ! command -v clang++ >/dev/null 2>&1 ||
-  ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev >/dev/null
-fi
-if [ -f package-lock.json ] && ! cmp -s package-lock.json node_modules/.quorvane-lock 2>/dev/null; then
-  npm ci --ignore-scripts --no-audit --no-fund >&2
-  cp package-lock.json node_modules/.quorvane-lock
-fi
-
+bash scripts/install-deps.sh clang libclang-rt-14-dev
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_FUZZ=ON >/dev/null
+targets=("$@")
+# Every target fuzz/CMakeLists.txt defines, unless some are named.
+((${#targets[@]})) || mapfile -t targets <build-fuzz/fuzz/targets.txt
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 
-declare -A dict=([fuzz_manifest]=manifest.dict [fuzz_tags]=tags.dict [fuzz_diff]=diff.dict
-  [fuzz_cmake]=cmake.dict [fuzz_symbols]=symbols.dict)
 # The symbol target takes source files of up to 256 KiB whole, and builds
 # nested files of up to 4 MiB and a million levels from a few bytes. Each
 # parse is bounded by the work it counts, but a parse of 4 MiB that runs to
@@ -56,7 +45,7 @@ run_target() {
   fi
   local status=0
   "build-fuzz/fuzz/$target" "$corpus" "fuzz/corpus/$target" \
-    -dict="fuzz/${dict[$target]}" -max_total_time="$seconds" -timeout="${timeout[$target]:-10}" \
+    -dict="fuzz/${target#fuzz_}.dict" -max_total_time="$seconds" -timeout="${timeout[$target]:-10}" \
     -rss_limit_mb="${rss_limit[$target]:-2048}" -max_len="${max_len[$target]:-65536}" -print_final_stats=1 \
     -artifact_prefix="$artifacts/" >"build-fuzz/$target.log" 2>&1 || status=$?
   local stats
