@@ -14,7 +14,8 @@
 namespace quorvane::e2e {
 namespace {
 
-std::string many_requirements(unsigned count) {
+// Only the cases that run without AddressSanitizer use it.
+[[maybe_unused]] std::string many_requirements(unsigned count) {
   std::string manifest;
   for (unsigned n = 0; n < count; ++n) {
     manifest += fmt::format("[[requirements]]\nid = \"REQ-R-{0}\"\ntitle = \"Case {0}\"\n", n);
