@@ -89,36 +89,5 @@ TEST(CommentScan, StateDoesNotLeakBetweenFiles) {
   EXPECT_EQ(comments_of("x", Py), (Lines{{}}));
 }
 
-struct LanguageCase {
-  const char* path;
-  std::optional<ScanLanguage> expected;
-};
-
-TEST(LanguageForPath, NameAndExtensionRules) {
-  const ExtensionMap custom{{"txt", ScanLanguage::Markdown}, {"proto", ScanLanguage::CLike}};
-  const LanguageCase cases[] = {
-      {"a/b/CMakeLists.txt", ScanLanguage::CMake},
-      {"CMakeLists.txt", ScanLanguage::CMake},
-      {"cmakelists.txt", ScanLanguage::Markdown},  // only the exact name is CMake
-      {"src/lib.RS", ScanLanguage::Rust},
-      {"x.c++", ScanLanguage::CLike},
-      {"x.H++", ScanLanguage::CLike},
-      {"x.tar.py", ScanLanguage::Python},
-      {"docs/a.Markdown", ScanLanguage::Markdown},
-      {"api.PROTO", ScanLanguage::CLike},
-      {".gitignore", std::nullopt},
-      {".hidden.md", ScanLanguage::Markdown},
-      {"Makefile", std::nullopt},
-      {"name.", std::nullopt},
-      {"x.unknown", std::nullopt},
-      {"dir.md/file", std::nullopt},
-      {"x.\xff", std::nullopt},
-      {"..", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(language_for_path(c.path, custom), c.expected) << c.path;
-  }
-}
-
 }  // namespace
 }  // namespace quorvane

@@ -7,9 +7,8 @@
 namespace quorvane {
 
 std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
-  const Language* language = language_of_path(path);
-  if (!language) return std::nullopt;
-  return language->grammar;
+  const auto language = language_for_path(path, {});
+  return language ? language->grammar : std::nullopt;
 }
 
 // The table keeps the rows with a grammar first, in GrammarLanguage order.

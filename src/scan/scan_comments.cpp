@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "languages/language_table.h"
-#include "platform/unicode.h"
-
 // A comment family without its reader in comment_texts does not compile.
 #pragma GCC diagnostic error "-Wswitch"
 
@@ -37,15 +34,6 @@ void append_from_marker(std::string_view line, std::string_view marker, CommentT
 }
 
 }  // namespace
-
-std::optional<ScanLanguage> language_for_path(std::string_view path,
-                                              const ExtensionMap& extensions) {
-  if (const Language* builtin = language_of_path(path)) return builtin->scan;
-  const auto extension = lower_extension(path);
-  if (!extension || !is_valid_utf8(*extension)) return std::nullopt;
-  if (auto custom = extensions.find(*extension); custom != extensions.end()) return custom->second;
-  return std::nullopt;
-}
 
 void scan_c_like_line(std::string_view line, bool& in_block, CommentTexts& out) {
   const char* const data = line.data();

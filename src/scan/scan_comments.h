@@ -1,19 +1,12 @@
-// Comment extraction: a file's language from its name, and the comment texts
-// of each line.
+// Comment extraction: the comment texts of each line.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "languages/languages.h"
 
 namespace quorvane {
-
-// The language of a file from its name: "CMakeLists.txt" exactly, else the
-// ASCII-lower-cased extension in the built-in table, then in `extensions`.
-std::optional<ScanLanguage> language_for_path(std::string_view path,
-                                              const ExtensionMap& extensions);
 
 // The comment texts of one line: slices of the line, in line order.
 using CommentTexts = std::vector<std::string_view>;
