@@ -1,4 +1,4 @@
-#include "commands/lint.h"
+#include "review/lint.h"
 
 #include <algorithm>
 #include <cstddef>
