@@ -14,11 +14,11 @@ using Lines = std::vector<std::vector<std::string>>;
 // The comment texts of every line of `text`, carrying state as a file scan does.
 Lines comments_of(std::string_view text, ScanLanguage language) {
   Lines lines;
-  CommentState state;
+  CommentReader comments(language);
   CommentTexts texts;
   for_each_line(text, [&](unsigned, std::string_view line) {
     texts.clear();
-    line_comment_texts(line, language, state, texts);
+    comments.read_line(line, texts);
     lines.emplace_back(texts.begin(), texts.end());
   });
   return lines;

@@ -136,12 +136,11 @@ void comment_texts(std::string_view line, ScanLanguage language, bool& in_block,
   }
 }
 
-void line_comment_texts(std::string_view line, ScanLanguage language, CommentState& state,
-                        CommentTexts& out) {
-  if (comment_family(language) == CommentFamily::Python) {
-    scan_python_line(line, state.open_delimiter, out);
+void CommentReader::read_line(std::string_view line, CommentTexts& out) {
+  if (comment_family(language_) == CommentFamily::Python) {
+    scan_python_line(line, open_delimiter_, out);
   } else {
-    comment_texts(line, language, state.in_block, out);
+    comment_texts(line, language_, in_block_, out);
   }
 }
 
