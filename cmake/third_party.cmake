@@ -41,17 +41,23 @@ function(quorvane_patched_src out_var name src_dir)
     # The copies may keep the installed files' old times; the outputs must
     # look newer than the patches, or they would be made again on every build.
     COMMAND ${CMAKE_COMMAND} -E touch ${outputs}
-    DEPENDS ${arg_PATCHES} ${sources}
+    # This file too: a patch added to a list may be older than the copy.
+    DEPENDS ${arg_PATCHES} ${sources} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     COMMENT "Patching the ${name} sources"
     VERBATIM)
   set(${out_var} ${copy_dir}/src PARENT_SCOPE)
 endfunction()
 
 # Recovering from a syntax error can take time with the square of the run of
-# tokens that do not parse; the patched runtime gives up on such a parse.
+# tokens that do not parse; the patched runtime gives up on such a parse. It
+# releases and merges the nodes of its parse stack without recursion, which
+# deep nesting overflowed, and it gives up any parse whose work, counted in
+# steps, passes an allowance per byte of the file.
 quorvane_patched_src(QUORVANE_TS_SRC tree-sitter ${QUORVANE_TS_LIB}/src
   OUTPUTS lib.c parser.c
-  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-error-recovery.patch)
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-error-recovery.patch
+          ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-deep-stack.patch
+          ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-runtime-work-bound.patch)
 
 add_library(quorvane_ts_runtime STATIC ${QUORVANE_TS_SRC}/lib.c)
 target_include_directories(quorvane_ts_runtime
@@ -63,8 +69,9 @@ target_compile_options(quorvane_ts_runtime PRIVATE -w)
 
 # Our pre-order walk reads the runtime's internal structures, so it sees the
 # runtime's private headers (and, unlike the runtime, keeps its warnings).
-# The patch leaves the headers as they are; the installed ones are there
-# before the build copies anything.
+# The patches leave the headers it reads as they are (they change lexer.h
+# and stack.h only); the installed ones are there before the build copies
+# anything.
 add_library(quorvane_ts_preorder STATIC ${CMAKE_SOURCE_DIR}/src/index/ts_preorder.c)
 target_include_directories(quorvane_ts_preorder PRIVATE ${QUORVANE_TS_LIB}/src)
 target_link_libraries(quorvane_ts_preorder PUBLIC quorvane_ts_runtime)

@@ -36,12 +36,13 @@ cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 
 declare -A dict=([fuzz_manifest]=manifest.dict [fuzz_tags]=tags.dict [fuzz_diff]=diff.dict
   [fuzz_cmake]=cmake.dict [fuzz_symbols]=symbols.dict)
-# A deeply nested source file runs to hundreds of kilobytes (its indentation
-# grows with the square of the depth); the symbol target takes such files
-# whole. Recovering from syntax errors in one costs tree-sitter time in
-# proportion to its size times its depth, which under the sanitizers takes
-# tens of seconds: a hang there is a run much longer than that.
-declare -A max_len=([fuzz_symbols]=262144) timeout=([fuzz_symbols]=60)
+# The symbol target takes source files of up to 256 KiB whole, and builds
+# nested files of up to 4 MiB and a million levels from a few bytes. Each
+# parse is bounded by the work it counts, but a parse of 4 MiB that runs to
+# its allowance takes up to a minute and over a gigabyte under the
+# sanitizers: a hang there is a run much longer than that.
+declare -A max_len=([fuzz_symbols]=262144) timeout=([fuzz_symbols]=300) \
+  rss_limit=([fuzz_symbols]=4096)
 
 run_target() {
   local target=$1
@@ -49,13 +50,14 @@ run_target() {
   mkdir -p "$corpus" "$artifacts"
   local regressions=(fuzz/regressions/"$target"/*)
   if [ -e "${regressions[0]}" ]; then
-    "build-fuzz/fuzz/$target" "${regressions[@]}" >"build-fuzz/$target.replay.log" 2>&1 ||
+    "build-fuzz/fuzz/$target" -rss_limit_mb="${rss_limit[$target]:-2048}" "${regressions[@]}" \
+      >"build-fuzz/$target.replay.log" 2>&1 ||
       { echo "$target: a regression input fails again (build-fuzz/$target.replay.log)"; return 1; }
   fi
   local status=0
   "build-fuzz/fuzz/$target" "$corpus" "fuzz/corpus/$target" \
     -dict="fuzz/${dict[$target]}" -max_total_time="$seconds" -timeout="${timeout[$target]:-10}" \
-    -rss_limit_mb=2048 -max_len="${max_len[$target]:-65536}" -print_final_stats=1 \
+    -rss_limit_mb="${rss_limit[$target]:-2048}" -max_len="${max_len[$target]:-65536}" -print_final_stats=1 \
     -artifact_prefix="$artifacts/" >"build-fuzz/$target.log" 2>&1 || status=$?
   local stats
   stats=$(grep -E 'stat::number_of_executed_units|cov: ' "build-fuzz/$target.log" | tail -2 | tr '\n' ' ' || true)

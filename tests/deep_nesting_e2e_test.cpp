@@ -1,6 +1,8 @@
 // Nesting deeper than a grammar's scanner can carry in its saved state: the
 // parse ends with a syntax error (the file is not placement-judged) and the
-// run goes on; nesting just shallow enough is judged as usual.
+// run goes on; nesting just shallow enough is judged as usual. Nesting far
+// deeper still, deep enough to overflow the call stack of a recursive
+// runtime, is not judged either, and the run goes on.
 #include <string>
 #include <vector>
 
@@ -39,6 +41,14 @@ std::string nested_python_string(int depth) {
   std::string text = "# [impl->REQ-A]\n";
   for (int i = 0; i < depth; ++i) text += std::string(i, ' ') + "if x:\n";
   return text + std::string(depth, ' ') + "s = \"a\"\n";
+}
+
+// A tag line, then `depth` object literals each opened as the value of the
+// last, none closed.
+std::string nested_objects(int depth) {
+  std::string text = "// [impl->REQ-A]\n";
+  for (int i = 0; i < depth; ++i) text += "{a: ";
+  return text;
 }
 
 std::string change_contract(const std::string& path) {
@@ -87,6 +97,18 @@ TEST(DeepNesting, ScannerStateTooDeepIsASyntaxErrorNotACrash) {
       {"change compile over a Python string 600 levels deep",
        {{"quorvane.toml", kManifest}, {"a.py", python_600}}, {"change", "compile", "REQ-A"},
        change_contract("a.py"), "", 0},
+  });
+}
+
+TEST(DeepNesting, ObjectsNestedAHundredThousandDeepAreNotJudgedNotACrash) {
+  const std::string objects = nested_objects(100'000);
+  expect_cases({
+      {"JavaScript", {{"quorvane.toml", kManifest}, {"a.js", objects}}, {"list"},
+       kList + kNotJudgedNote, "", 0},
+      {"TypeScript", {{"quorvane.toml", kManifest}, {"a.ts", objects}}, {"list"},
+       kList + kNotJudgedNote, "", 0},
+      {"TSX", {{"quorvane.toml", kManifest}, {"a.tsx", objects}}, {"list"},
+       kList + kNotJudgedNote, "", 0},
   });
 }
 

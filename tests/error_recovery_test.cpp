@@ -1,6 +1,9 @@
-// A long run of tokens that never parse makes tree-sitter's error recovery
-// work with the square of its length; the runtime is patched to give such a
-// parse up. The parse then yields no items, and the parser goes on to the
+// Input that tree-sitter would parse in time with the square of its length
+// is given up: a long run of tokens that never parse (error recovery), an
+// unclosed comment or expansion on every line (the lexer reads on to the end
+// of the file from each one). The runtime is patched to count each parse's
+// work and to fail a parse that counts more than an allowance per byte of
+// the file. The parse then yields no items, and the parser goes on to the
 // next file as if nothing had happened.
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@ struct RecoveryCase {
   std::string bad_unit;   // what follows it over and over
   std::string valid_file; // parsed next with the same parser
   std::string function;   // the function item of valid_file
+  std::size_t long_run = 40'000;  // times bad_unit follows head in a long run
 };
 
 const RecoveryCase kCases[] = {
@@ -37,6 +41,18 @@ const RecoveryCase kCases[] = {
      "fn g() {}\n", "g"},
     {"cpp_at_signs", GrammarLanguage::Cpp, "// [impl->R-1]\nvoid f() {}\n", "@0 ",
      "void g() {}\n", "g"},
+    // The lexer reads on to the end of the file from each unclosed "/*" or
+    // "${" before it settles for a shorter token.
+    {"cpp_unclosed_comments", GrammarLanguage::Cpp, "// [impl->R-1]\nvoid f() {}\n", "a/* n\n",
+     "void g() {}\n", "g", 10'000},
+    {"javascript_unclosed_comments", GrammarLanguage::JavaScript,
+     "// [impl->R-1]\nfunction f() {}\n", "a/* n\n", "function g() {}\n", "g", 10'000},
+    {"typescript_unclosed_comments", GrammarLanguage::TypeScript,
+     "// [impl->R-1]\nfunction f() {}\n", "a/* n\n", "function g() {}\n", "g", 10'000},
+    {"tsx_unclosed_comments", GrammarLanguage::Tsx, "// [impl->R-1]\nfunction f() {}\n",
+     "a/* n\n", "function g() {}\n", "g", 10'000},
+    {"powershell_unclosed_braced_variables", GrammarLanguage::PowerShell,
+     "# [impl->R-1]\nfunction f { }\n", "${ n\n", "function g { }\n", "g", 10'000},
 };
 
 class ErrorRecovery : public ::testing::TestWithParam<RecoveryCase> {};
@@ -58,7 +74,7 @@ TEST_P(ErrorRecovery, AFewBadTokensStillGiveATreeWithItsErrors) {
 TEST_P(ErrorRecovery, ALongRunOfBadTokensIsGivenUpAndTheParserGoesOn) {
   const RecoveryCase& c = GetParam();
   ItemParser parser;
-  EXPECT_FALSE(parser.parse(c.head + repeated(c.bad_unit, 40'000), rules_for(c.language)).has_value());
+  EXPECT_FALSE(parser.parse(c.head + repeated(c.bad_unit, c.long_run), rules_for(c.language)).has_value());
 
   const auto next = parser.parse(c.valid_file, rules_for(c.language));
   ASSERT_TRUE(next.has_value());

@@ -67,9 +67,11 @@ struct OutOfMemoryCase {
 
 TEST(OutOfMemoryEndToEnd, EndsTheRunWithAMessage) {
   const std::vector<OutOfMemoryCase> cases = {
-      {"the parser runtime: 1 MB of ) after a tagged shell function",
+      // Nesting within the parse's bound of work still takes memory in
+      // proportion to its depth: a 1 MB file takes about 300 MB.
+      {"the parser runtime: 250,000 levels of nesting in JavaScript",
        {{"quorvane.toml", "[[requirements]]\nid = \"REQ-A\"\nrequired_stages = [\"impl\"]\n"},
-        {"a.sh", "# [impl->REQ-A]\nf() {\n  true\n}\n" + std::string(1'000'000, ')')}},
+        {"a.js", "// [impl->REQ-A]\nfunction f() {}\nx = " + repeated("{a: ", 250'000) + "\n"}},
        {"list"}},
 #if !defined(__SANITIZE_ADDRESS__)
       // Under the sanitizer a failing `new` ends the process with a report of
