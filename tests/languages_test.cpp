@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "index/item_walk.h"
+#include "index/rule_schema.h"
 #include "languages/grammars.h"
 #include "languages/language_table.h"
 #include "platform/ascii.h"

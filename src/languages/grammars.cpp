@@ -1,7 +1,7 @@
 #include "languages/grammars.h"
 
 #include "index/item_parser.h"
-#include "index/item_walk.h"
+#include "index/rule_schema.h"
 #include "languages/language_table.h"
 
 namespace quorvane {
