@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "commands/revision_comparison.h"
+#include "diff/changed_lines.h"
 #include "manifest/requirement_titles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "commands/lint.h"
 #include "manifest/manifest.h"
-#include "commands/review.h"
+#include "review/lint.h"
+#include "review/placement_review.h"
 
 namespace quorvane::e2e {
 namespace {

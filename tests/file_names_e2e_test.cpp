@@ -11,8 +11,8 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
-#include "commands/review.h"
 #include "e2e.h"
+#include "review/placement_review.h"
 
 namespace quorvane::e2e {
 namespace {

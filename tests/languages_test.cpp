@@ -5,12 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "index/item_walk.h"
+#include "index/rule_schema.h"
 #include "languages/grammars.h"
 #include "languages/language_table.h"
 #include "platform/ascii.h"
-#include "scan/scan_comments.h"
 
 namespace quorvane {
 namespace {
@@ -50,15 +50,68 @@ TEST(Languages, EveryRowIsFoundByItsNames) {
       for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
       const std::string path = "dir.x/file." + upper;
       EXPECT_EQ(builtin_language(extension), row.scan) << extension;
-      EXPECT_EQ(language_for_path(path, {}), row.scan) << path;
+      EXPECT_EQ(language_for_path(path, {}), (FileLanguage{row.scan, row.grammar})) << path;
       EXPECT_EQ(grammar_for_path(path), row.grammar) << path;
     });
     if (!row.file_name.empty()) {
       const std::string path = "a/" + std::string(row.file_name);
-      EXPECT_EQ(language_for_path(path, {}), row.scan);
+      EXPECT_EQ(language_for_path(path, {}), (FileLanguage{row.scan, row.grammar}));
       EXPECT_EQ(grammar_for_path(path), row.grammar);
       EXPECT_EQ(language_for_path(ascii_lower(path), {}), std::nullopt) << "exact name only";
     }
+  }
+}
+
+struct LanguageCase {
+  const char* path;
+  std::optional<FileLanguage> expected;
+};
+
+// A custom extension reads comments as its family does and has no grammar.
+TEST(LanguageForPath, NameAndExtensionRules) {
+  using S = ScanLanguage;
+  using G = GrammarLanguage;
+  const ExtensionMap custom{{"txt", S::Markdown}, {"proto", S::CLike}};
+  const LanguageCase cases[] = {
+      {"a/b/CMakeLists.txt", FileLanguage{S::CMake, G::CMake}},
+      {"CMakeLists.txt", FileLanguage{S::CMake, G::CMake}},
+      {"cmakelists.txt", FileLanguage{S::Markdown, std::nullopt}},  // only the exact name is CMake
+      {"src/lib.RS", FileLanguage{S::Rust, G::Rust}},
+      {"x.c++", FileLanguage{S::CLike, G::Cpp}},
+      {"x.H++", FileLanguage{S::CLike, G::Cpp}},
+      {"x.tar.py", FileLanguage{S::Python, G::Python}},
+      {"docs/a.Markdown", FileLanguage{S::Markdown, std::nullopt}},
+      {"api.PROTO", FileLanguage{S::CLike, std::nullopt}},
+      {".gitignore", std::nullopt},
+      {".hidden.md", FileLanguage{S::Markdown, std::nullopt}},
+      {"Makefile", std::nullopt},
+      {"name.", std::nullopt},
+      {"x.unknown", std::nullopt},
+      {"dir.md/file", std::nullopt},
+      {"x.\xff", std::nullopt},
+      {"..", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(language_for_path(c.path, custom), c.expected) << c.path;
+  }
+}
+
+// Markdown is what placement holds to prose: .md and .markdown in any case,
+// or a custom extension of the markdown family.
+TEST(LanguageForPath, MarkdownByExtensionOrCustomFamily) {
+  const ExtensionMap custom{{"mdx", ScanLanguage::Markdown}, {"kt", ScanLanguage::CLike}};
+  struct Row {
+    const char* path;
+    bool markdown;
+  };
+  const std::vector<Row> rows = {
+      {"README.md", true},      {"docs/Guide.MARKDOWN", true}, {"docs/page.MDX", true},
+      {"src/main.kt", false},   {"notes/.md", false},          {"md", false},
+      {"dir.md/file", false},   {"a.b.md", true},              {"README.md.txt", false},
+  };
+  for (const auto& row : rows) {
+    const auto language = language_for_path(row.path, custom);
+    EXPECT_EQ(language && language->scan == ScanLanguage::Markdown, row.markdown) << row.path;
   }
 }
 

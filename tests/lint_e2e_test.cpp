@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "commands/lint.h"
 #include "manifest/manifest.h"
 #include "platform/json_text.h"
+#include "review/lint.h"
 
 namespace quorvane::e2e {
 namespace {

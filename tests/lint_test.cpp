@@ -1,4 +1,4 @@
-#include "commands/lint.h"
+#include "review/lint.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -13,9 +13,14 @@ Item item(std::string name, unsigned start, unsigned end, ItemCategory category)
   return Item{std::move(name), start, end, false, category};
 }
 
+// The custom extensions of the manifests below.
+const ExtensionMap kCustomExtensions = {{"kt", ScanLanguage::CLike}, {"mdx", ScanLanguage::Markdown}};
+
+// A tag as the scan records it, with the language its file's name gives.
 TagHit tag(std::string stage, unsigned line, std::string path = "src/a.rs",
            std::string id = "REQ-A") {
-  return TagHit{std::move(stage), std::move(id), std::move(path), line};
+  const FileLanguage language = language_for_path(path, kCustomExtensions).value_or(FileLanguage{});
+  return TagHit{std::move(stage), std::move(id), std::move(path), line, language};
 }
 
 TEST(PlacementMessage, EveryTemplateFilledExactly) {
@@ -178,23 +183,6 @@ TEST(PlacementMarkdown, TagProblems) {
   EXPECT_EQ(check_markdown_tag({7}, tag("review", 1)), std::nullopt);
 }
 
-TEST(PlacementMarkdown, MarkdownPaths) {
-  Manifest manifest;
-  manifest.extensions = {{"mdx", ScanLanguage::Markdown}, {"kt", ScanLanguage::CLike}};
-  struct Row {
-    const char* path;
-    bool markdown;
-  };
-  const std::vector<Row> rows = {
-      {"README.md", true},      {"docs/Guide.MARKDOWN", true}, {"docs/page.MDX", true},
-      {"src/main.kt", false},   {"notes/.md", false},          {"md", false},
-      {"dir.md/file", false},   {"a.b.md", true},              {"README.md.txt", false},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(is_markdown_path(row.path, manifest), row.markdown) << row.path;
-  }
-}
-
 // check_placement over files on disk: grouping, counting and skipping.
 class CheckPlacement : public ::testing::Test {
  protected:
@@ -206,7 +194,7 @@ class CheckPlacement : public ::testing::Test {
       r.priority = Priority::Should;
       manifest.requirements.push_back(std::move(r));
     }
-    manifest.extensions = {{"kt", ScanLanguage::CLike}, {"mdx", ScanLanguage::Markdown}};
+    manifest.extensions = kCustomExtensions;
     return manifest;
   }
   e2e::TempRepo repo_;

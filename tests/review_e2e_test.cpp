@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "commands/review.h"
 #include "platform/json_text.h"
+#include "review/placement_review.h"
 
 namespace quorvane::e2e {
 namespace {

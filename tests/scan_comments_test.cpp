@@ -14,11 +14,11 @@ using Lines = std::vector<std::vector<std::string>>;
 // The comment texts of every line of `text`, carrying state as a file scan does.
 Lines comments_of(std::string_view text, ScanLanguage language) {
   Lines lines;
-  CommentState state;
+  CommentReader comments(language);
   CommentTexts texts;
   for_each_line(text, [&](unsigned, std::string_view line) {
     texts.clear();
-    line_comment_texts(line, language, state, texts);
+    comments.read_line(line, texts);
     lines.emplace_back(texts.begin(), texts.end());
   });
   return lines;
@@ -87,37 +87,6 @@ TEST(CommentScan, StateDoesNotLeakBetweenFiles) {
   EXPECT_EQ(comments_of("x", C), (Lines{{}}));
   EXPECT_EQ(comments_of("\"\"\"open", Py), (Lines{{"\"\"\"open"}}));
   EXPECT_EQ(comments_of("x", Py), (Lines{{}}));
-}
-
-struct LanguageCase {
-  const char* path;
-  std::optional<ScanLanguage> expected;
-};
-
-TEST(LanguageForPath, NameAndExtensionRules) {
-  const ExtensionMap custom{{"txt", ScanLanguage::Markdown}, {"proto", ScanLanguage::CLike}};
-  const LanguageCase cases[] = {
-      {"a/b/CMakeLists.txt", ScanLanguage::CMake},
-      {"CMakeLists.txt", ScanLanguage::CMake},
-      {"cmakelists.txt", ScanLanguage::Markdown},  // only the exact name is CMake
-      {"src/lib.RS", ScanLanguage::Rust},
-      {"x.c++", ScanLanguage::CLike},
-      {"x.H++", ScanLanguage::CLike},
-      {"x.tar.py", ScanLanguage::Python},
-      {"docs/a.Markdown", ScanLanguage::Markdown},
-      {"api.PROTO", ScanLanguage::CLike},
-      {".gitignore", std::nullopt},
-      {".hidden.md", ScanLanguage::Markdown},
-      {"Makefile", std::nullopt},
-      {"name.", std::nullopt},
-      {"x.unknown", std::nullopt},
-      {"dir.md/file", std::nullopt},
-      {"x.\xff", std::nullopt},
-      {"..", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(language_for_path(c.path, custom), c.expected) << c.path;
-  }
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ TEST(EnclosingSymbol, TiesOnStartLine) {
 }
 
 
+// A context file with the language the scan gives its path.
 ContextFile context_file(std::string path, std::vector<unsigned> lines) {
   ContextFile file{std::move(path), std::nullopt, {}};
+  file.language = language_for_path(file.path, {}).value_or(FileLanguage{});
   for (unsigned line : lines) file.tags.push_back({"REQ-A", "impl", line, std::nullopt});
   return file;
 }

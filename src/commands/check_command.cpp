@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "commands/listing.h"
 #include "commands/load_context.h"
 #include "commands/selection.h"
-#include "commands/shown_rows.h"
 #include "manifest/manifest.h"
 
 namespace quorvane {
@@ -25,10 +25,10 @@ Result<CommandOutput> run_check(const Check& args, const std::filesystem::path& 
   if (Status valid = validate_types(report, args.req_type); !valid) return Error{valid.error()};
   Result<Selection> selection = resolve_selection(report, args.group, args.ids);
   if (!selection) return std::move(selection).take_error();
-  Shown shown = show_rows(report, {}, args.req_type, *selection);
+  Listing listing = select_listing(report, {}, args.req_type, *selection);
   CommandOutput output =
-      render_shown(report, shown, args.json, *selection, args.group, args.ids);
-  const bool fails = std::any_of(shown.findings.begin(), shown.findings.end(),
+      render_listing(report, listing, args.json, *selection, args.group, args.ids);
+  const bool fails = std::any_of(listing.findings.begin(), listing.findings.end(),
                                  [&](const Finding* finding) { return finding->severity >= *level; });
   output.exit_status = fails ? 1 : 0;
   return output;

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "commands/lint.h"
-#include "commands/revision_comparison.h"
+#include "diff/changed_ids.h"
 #include "manifest/manifest.h"
 #include "report/agent_text.h"
 #include "report/lint_json_doc.h"
+#include "review/lint.h"
 
 namespace quorvane {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "commands/listing.h"
 #include "commands/selection.h"
-#include "commands/shown_rows.h"
 
 namespace quorvane {
 
@@ -14,8 +14,8 @@ Result<CommandOutput> run_list(const List& args, const Result<TraceReport>& load
   if (Status valid = validate_types(report, args.req_type); !valid) return Error{valid.error()};
   Result<Selection> selection = resolve_selection(report, args.group, args.ids);
   if (!selection) return std::move(selection).take_error();
-  Shown shown = show_rows(report, args.missing, args.req_type, *selection);
-  return render_shown(report, shown, args.json, *selection, args.group, args.ids);
+  Listing listing = select_listing(report, args.missing, args.req_type, *selection);
+  return render_listing(report, listing, args.json, *selection, args.group, args.ids);
 }
 
 }  // namespace quorvane

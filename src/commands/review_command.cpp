@@ -3,11 +3,11 @@
 #include <utility>
 #include <variant>
 
-#include "commands/review.h"
-#include "commands/revision_comparison.h"
+#include "diff/changed_lines.h"
 #include "platform/name_on_disk.h"
 #include "report/agent_text.h"
 #include "report/lint_json_doc.h"
+#include "review/placement_review.h"
 
 namespace quorvane {
 namespace {

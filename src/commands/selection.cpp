@@ -34,11 +34,13 @@ std::unordered_map<std::string_view, const Group*> groups_by_name(const TraceRep
 
 }  // namespace
 
-ValueSet::ValueSet(const std::vector<std::string>& values) : values_(values.begin(), values.end()) {}
+OptionValues::OptionValues(const std::vector<std::string>& values)
+    : values_(values.begin(), values.end()) {}
 
 Status validate_missing(const TraceReport& report, const std::vector<std::string>& missing) {
   if (missing.empty()) return ok_status();
-  const ValueSet stages(report.stage_order);
+  const std::unordered_set<std::string_view> stages(report.stage_order.begin(),
+                                                    report.stage_order.end());
   for (const std::string& stage : missing) {
     if (!stages.contains(stage)) {
       return Error{fmt::format("invalid argument: --missing expects one of {} (got '{}')",
@@ -93,7 +95,7 @@ Result<Selection> resolve_selection(const TraceReport& report,
 }
 
 // A row matches when a stage it requires is both asked for and incomplete.
-bool matches_missing(const RequirementReport& row, const ValueSet& missing) {
+bool matches_missing(const RequirementReport& row, const OptionValues& missing) {
   if (missing.empty()) return true;
   return std::any_of(row.required_stages.begin(), row.required_stages.end(),
                      [&](const std::string& stage) {
@@ -103,7 +105,7 @@ bool matches_missing(const RequirementReport& row, const ValueSet& missing) {
                      });
 }
 
-bool matches_type(const RequirementReport& row, const ValueSet& types) {
+bool matches_type(const RequirementReport& row, const OptionValues& types) {
   if (types.empty()) return true;
   return row.req_type && types.contains(*row.req_type);
 }

@@ -21,9 +21,9 @@ using Selection = std::optional<IdSet>;
 // The values of a repeated option, for membership tests: every row is tested
 // against them, and both may number many thousands. Made, implicitly, from
 // the option's values as given, which it borrows.
-class ValueSet {
+class OptionValues {
  public:
-  ValueSet(const std::vector<std::string>& values);
+  OptionValues(const std::vector<std::string>& values);
   bool empty() const { return values_.empty(); }
   bool contains(std::string_view value) const { return values_.contains(value); }
 
@@ -41,8 +41,8 @@ Result<Selection> resolve_selection(const TraceReport& report,
                                     const std::vector<std::string>& ids);
 
 // Each passes every row when its values are empty or the selection absent.
-bool matches_missing(const RequirementReport& row, const ValueSet& missing);
-bool matches_type(const RequirementReport& row, const ValueSet& types);
+bool matches_missing(const RequirementReport& row, const OptionValues& missing);
+bool matches_type(const RequirementReport& row, const OptionValues& types);
 bool matches_selection(const RequirementReport& row, const Selection& selection);
 
 // Stable: by type (untyped as the empty text), then id, both byte-wise.

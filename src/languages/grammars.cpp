@@ -1,15 +1,14 @@
 #include "languages/grammars.h"
 
 #include "index/item_parser.h"
-#include "index/item_walk.h"
+#include "index/rule_schema.h"
 #include "languages/language_table.h"
 
 namespace quorvane {
 
 std::optional<GrammarLanguage> grammar_for_path(std::string_view path) {
-  const Language* language = language_of_path(path);
-  if (!language) return std::nullopt;
-  return language->grammar;
+  const auto language = language_for_path(path, {});
+  return language ? language->grammar : std::nullopt;
 }
 
 // The table keeps the rows with a grammar first, in GrammarLanguage order.

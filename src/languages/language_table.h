@@ -31,10 +31,6 @@ struct Language {
 // Rows with a grammar come first, in GrammarLanguage order.
 std::span<const Language> language_table();
 
-// The row of a path in the built-in table: the row whose file name is the
-// path's last component exactly, else the row of its lower_extension.
-const Language* language_of_path(std::string_view path);
-
 // Calls `visit(extension)` for each of the row's extensions, in order.
 template <class Visit>
 constexpr void for_each_extension(const Language& language, Visit&& visit) {

@@ -8,6 +8,7 @@
 #include "index/rules/rules.h"
 #include "languages/language_table.h"
 #include "platform/ascii.h"
+#include "platform/unicode.h"
 
 namespace quorvane {
 namespace {
@@ -231,14 +232,21 @@ bool is_builtin_extension(std::string_view lower_extension) {
   return row_of_extension(lower_extension) != nullptr;
 }
 
-const Language* language_of_path(std::string_view path) {
+std::optional<FileLanguage> language_for_path(std::string_view path,
+                                              const ExtensionMap& extensions) {
   const std::size_t slash = path.rfind('/');
   const std::string_view file_name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (const Language& row : kLanguages) {
-    if (!row.file_name.empty() && row.file_name == file_name) return &row;
+    if (!row.file_name.empty() && row.file_name == file_name) return FileLanguage{row.scan, row.grammar};
   }
   const auto extension = lower_extension(file_name);
-  return extension ? row_of_extension(*extension) : nullptr;
+  if (!extension) return std::nullopt;
+  if (const Language* row = row_of_extension(*extension)) return FileLanguage{row->scan, row->grammar};
+  if (!is_valid_utf8(*extension)) return std::nullopt;
+  if (auto custom = extensions.find(*extension); custom != extensions.end()) {
+    return FileLanguage{custom->second, std::nullopt};
+  }
+  return std::nullopt;
 }
 
 std::optional<ScanLanguage> family_from_name(std::string_view name) {

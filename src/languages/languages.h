@@ -54,6 +54,23 @@ enum class CommentFamily : std::uint8_t {
 // comment family they use.
 using ExtensionMap = std::map<std::string, ScanLanguage, std::less<>>;
 
+// A file's language as its name gives it: how the scanner reads its comments
+// and the grammar that indexes its items. The scan works it out once, where
+// it meets the file, and its records carry it on; its three bytes fit in the
+// padding after a record's line number.
+struct FileLanguage {
+  ScanLanguage scan{};
+  // None for Markdown, TLA+ and every custom extension.
+  std::optional<GrammarLanguage> grammar;
+  bool operator==(const FileLanguage&) const = default;
+};
+
+// The language of a file from its name: "CMakeLists.txt" exactly, else the
+// ASCII-lower-cased extension in the built-in table, then in `extensions`.
+// None for a file the scan does not read.
+std::optional<FileLanguage> language_for_path(std::string_view path,
+                                              const ExtensionMap& extensions);
+
 // The extension of a path's last component, after its last dot, with ASCII
 // letters lower-cased; none when the name has no dot or its only dot leads.
 std::optional<std::string> lower_extension(std::string_view path);

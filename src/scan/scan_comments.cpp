@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "languages/language_table.h"
-#include "platform/unicode.h"
-
 // A comment family without its reader in comment_texts does not compile.
 #pragma GCC diagnostic error "-Wswitch"
 
@@ -37,15 +34,6 @@ void append_from_marker(std::string_view line, std::string_view marker, CommentT
 }
 
 }  // namespace
-
-std::optional<ScanLanguage> language_for_path(std::string_view path,
-                                              const ExtensionMap& extensions) {
-  if (const Language* builtin = language_of_path(path)) return builtin->scan;
-  const auto extension = lower_extension(path);
-  if (!extension || !is_valid_utf8(*extension)) return std::nullopt;
-  if (auto custom = extensions.find(*extension); custom != extensions.end()) return custom->second;
-  return std::nullopt;
-}
 
 void scan_c_like_line(std::string_view line, bool& in_block, CommentTexts& out) {
   const char* const data = line.data();
@@ -148,12 +136,11 @@ void comment_texts(std::string_view line, ScanLanguage language, bool& in_block,
   }
 }
 
-void line_comment_texts(std::string_view line, ScanLanguage language, CommentState& state,
-                        CommentTexts& out) {
-  if (comment_family(language) == CommentFamily::Python) {
-    scan_python_line(line, state.open_delimiter, out);
+void CommentReader::read_line(std::string_view line, CommentTexts& out) {
+  if (comment_family(language_) == CommentFamily::Python) {
+    scan_python_line(line, open_delimiter_, out);
   } else {
-    comment_texts(line, language, state.in_block, out);
+    comment_texts(line, language_, in_block_, out);
   }
 }
 

@@ -1,8 +1,6 @@
-// Comment extraction: a file's language from its name, and the comment texts
-// of each line.
+// Comment extraction: the comment texts of each line.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,19 +8,8 @@
 
 namespace quorvane {
 
-// The language of a file from its name: "CMakeLists.txt" exactly, else the
-// ASCII-lower-cased extension in the built-in table, then in `extensions`.
-std::optional<ScanLanguage> language_for_path(std::string_view path,
-                                              const ExtensionMap& extensions);
-
 // The comment texts of one line: slices of the line, in line order.
 using CommentTexts = std::vector<std::string_view>;
-
-// State carried from one line of a file to the next.
-struct CommentState {
-  bool in_block = false;              // C-like: the line begins inside /* */
-  std::string_view open_delimiter;    // Python: the open triple quote, or empty
-};
 
 // The scanners append the line's comment texts to `out`.
 void comment_texts(std::string_view line, ScanLanguage language, bool& in_block,
@@ -31,8 +18,18 @@ void scan_c_like_line(std::string_view line, bool& in_block, CommentTexts& out);
 void scan_python_line(std::string_view line, std::string_view& open_delimiter,
                       CommentTexts& out);
 
-// All comment texts of one line, whatever the language, with the carried state.
-void line_comment_texts(std::string_view line, ScanLanguage language, CommentState& state,
-                        CommentTexts& out);
+// Reads the comment texts of one file's lines, in order, whatever the
+// language, carrying what a line leaves open to the next.
+class CommentReader {
+ public:
+  explicit CommentReader(ScanLanguage language) : language_(language) {}
+  // Appends the line's comment texts to `out`.
+  void read_line(std::string_view line, CommentTexts& out);
+
+ private:
+  ScanLanguage language_;
+  bool in_block_ = false;            // C-like: the line begins inside /* */
+  std::string_view open_delimiter_;  // Python: the open triple quote, or empty
+};
 
 }  // namespace quorvane

@@ -101,10 +101,15 @@ NameOnDisk name_on_disk(std::string_view raw, std::string_view relative) {
 }
 
 // Gives the records that extract_tags appended from `first_tag` and
-// `first_malformed` the file's name on disk.
-void carry_name_on_disk(ScanResult& result, std::size_t first_tag, std::size_t first_malformed,
-                        const NameOnDisk& name) {
-  for (std::size_t i = first_tag; i < result.tags.size(); ++i) result.tags[i].name_on_disk = name;
+// `first_malformed` what the scan knows of their file besides its path: its
+// name on disk, and to the tags its language, which later layers read from
+// them rather than from the path.
+void describe_file(ScanResult& result, std::size_t first_tag, std::size_t first_malformed,
+                   FileLanguage language, const NameOnDisk& name) {
+  for (std::size_t i = first_tag; i < result.tags.size(); ++i) {
+    result.tags[i].language = language;
+    result.tags[i].name_on_disk = name;
+  }
   for (std::size_t i = first_malformed; i < result.malformed.size(); ++i) {
     result.malformed[i].name_on_disk = name;
   }
@@ -115,7 +120,7 @@ void carry_name_on_disk(ScanResult& result, std::size_t first_tag, std::size_t f
 // Two such names can share one text, so the seen set holds the bytes: each
 // of the two files is read and keeps its own records.
 void scan_file_with_language(ScanContext& context, FileRef file, std::string_view raw,
-                             std::string relative, ScanLanguage language) {
+                             std::string relative, FileLanguage language) {
   if (excluded(context, relative)) return;
   std::string seen_name(raw);
   if (context.seen.contains(seen_name)) return;
@@ -136,10 +141,8 @@ void scan_file_with_language(ScanContext& context, FileRef file, std::string_vie
   ScanResult& result = context.result;
   const std::size_t first_tag = result.tags.size();
   const std::size_t first_malformed = result.malformed.size();
-  extract_tags(context.reader.text(), language, relative, context.known_stages, result);
-  if (raw != relative) {
-    carry_name_on_disk(result, first_tag, first_malformed, name_on_disk(raw, relative));
-  }
+  extract_tags(context.reader.text(), language.scan, relative, context.known_stages, result);
+  describe_file(result, first_tag, first_malformed, language, name_on_disk(raw, relative));
 }
 
 void walk_root(ScanContext& context, const std::string& scan_root) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/languages.h"
 #include "platform/name_on_disk.h"
 
 namespace quorvane {
@@ -14,8 +15,13 @@ struct TagHit {
   std::string id;
   std::string path;
   unsigned line = 0;
+  // As the scan found it from the file's name; placement reads it from here.
+  FileLanguage language = {};
   NameOnDisk name_on_disk = {};
 };
+// The language rides in the padding after `line`: a report holds one record
+// per tag, and carrying the language costs it nothing.
+static_assert(sizeof(TagHit) == 3 * sizeof(std::string) + 8 + sizeof(NameOnDisk));
 
 struct MalformedTag {
   std::string path;

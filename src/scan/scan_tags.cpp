@@ -202,7 +202,7 @@ void extract_tags(std::string_view text, ScanLanguage language, std::string_view
   const char* const end = text.data() + text.size();
   const std::string_view keys = watched_bytes(language);
   LineNumbers numbers(text.data());
-  CommentState state;
+  CommentReader comments(language);
   CommentTexts texts;
   LinePairs line_pairs;
   for (const char* pos = text.data();;) {
@@ -215,7 +215,7 @@ void extract_tags(std::string_view text, ScanLanguage language, std::string_view
     std::string_view line(line_start, static_cast<std::size_t>(line_end - line_start));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     texts.clear();
-    line_comment_texts(line, language, state, texts);
+    comments.read_line(line, texts);
     line_pairs.clear();
     bool malformed = false;
     for (const std::string_view comment : texts) {

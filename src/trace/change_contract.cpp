@@ -54,7 +54,7 @@ FileSet files_within(const RequirementReport& row, const FileSet& within) {
     for (const auto& evidence : status.evidence) {
       const auto* file = as_file(evidence);
       if (file && within.contains(file_view(*file))) {
-        shared.emplace(file->path, file->name_on_disk);
+        shared.insert({file->path, file->name_on_disk, file->language});
       }
     }
   }
@@ -130,7 +130,9 @@ FileSet target_files(const std::vector<RequirementReport>& targets) {
   for (const auto& target : targets) {
     for (const auto& [stage, status] : target.stages) {
       for (const auto& evidence : status.evidence) {
-        if (const auto* file = as_file(evidence)) files.emplace(file->path, file->name_on_disk);
+        if (const auto* file = as_file(evidence)) {
+          files.insert({file->path, file->name_on_disk, file->language});
+        }
       }
     }
   }
@@ -147,7 +149,7 @@ std::vector<RelatedRequirement> related_requirements(const TraceReport& report,
     const FileSet shared = files_within(row, files);
     if (shared.empty()) continue;
     std::vector<std::string> paths;
-    for (const auto& [path, name] : shared) paths.push_back(path);
+    for (const EvidenceFile& file : shared) paths.push_back(file.path);
     related.push_back({row.id, row.title, std::move(paths)});
   }
   return related;
@@ -168,7 +170,7 @@ std::vector<ContextFile> context_files(const TraceReport& report, const FileSet&
     std::stable_sort(tags.begin(), tags.end(), [&](const auto& a, const auto& b) {
       return compare_context_tags(a, b, positions);
     });
-    result.push_back({file.first, std::nullopt, std::move(tags), file.second});
+    result.push_back({file.path, std::nullopt, std::move(tags), file.name_on_disk, file.language});
   }
   return result;
 }

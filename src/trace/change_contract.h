@@ -44,6 +44,8 @@ struct ContextFile {
   std::optional<std::string_view> resolution;
   std::vector<ContextTag> tags;
   NameOnDisk name_on_disk = {};
+  // As the scan found it; its grammar parses the file for the enclosing items.
+  FileLanguage language = {};
 };
 
 struct ChangeContract {
@@ -54,17 +56,22 @@ struct ChangeContract {
   std::vector<Finding> findings;
 };
 
-// An evidence file: its path, then its name on disk (platform/name_on_disk.h),
-// so that two files shown under one path stay two.
-using EvidenceFile = std::pair<std::string, NameOnDisk>;
-// The same as borrowed texts: the path, then the bytes of the name on disk.
+// An evidence file: its path and its name on disk (platform/name_on_disk.h),
+// so that two files shown under one path stay two, and its language, which
+// one file has but once and which thus takes no part in the order.
+struct EvidenceFile {
+  std::string path;
+  NameOnDisk name_on_disk;
+  FileLanguage language;
+};
+// The path, then the bytes of the name on disk, as borrowed texts.
 using EvidenceFileView = std::pair<std::string_view, std::string_view>;
 
 // By path, then name on disk; a view finds a file without copying its texts.
 struct EvidenceFileOrder {
   using is_transparent = void;
   static EvidenceFileView view(const EvidenceFile& file) {
-    return {file.first, file.second.bytes()};
+    return {file.path, file.name_on_disk.bytes()};
   }
   static EvidenceFileView view(const EvidenceFileView& file) { return file; }
   template <class A, class B>

@@ -13,7 +13,7 @@ constexpr std::string_view kSyntactic = "syntactic";
 
 void resolve_file(ContextFile& file, const std::filesystem::path& root, ItemParser& parser,
                   FileReader& reader) {
-  auto grammar = grammar_for_path(file.path);
+  const std::optional<GrammarLanguage> grammar = file.language.grammar;
   if (!grammar) return;
   if (reader.read(file_on_disk(root, file.path, file.name_on_disk)) != ReadOutcome::Read) return;
   // A tree with syntax errors still names items well enough to serve here.

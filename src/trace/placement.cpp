@@ -12,7 +12,6 @@
 #include "platform/read_file.h"
 #include "platform/text_lines.h"
 #include "platform/unicode.h"
-#include "scan/scan_comments.h"
 #include "scan/scan_result.h"
 
 namespace quorvane {
@@ -136,9 +135,9 @@ std::string placement_message(const PlacementProblem& problem, std::string_view 
       problem);
 }
 
-std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string_view path,
+std::optional<FileSymbols> symbols_for_placement(ItemParser& parser,
+                                                 std::optional<GrammarLanguage> grammar,
                                                  std::string_view text) {
-  const auto grammar = grammar_for_path(path);
   if (!grammar) return std::nullopt;
   auto file_items = parser.parse(text, rules_for(*grammar));
   if (!file_items || file_items->has_error) return std::nullopt;
@@ -177,12 +176,6 @@ std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const Ta
 std::optional<PlacementProblem> check_code_tag(const FileSymbols& file_items, const TagHit& tag,
                                                bool accept_banner) {
   return check_code_tag(ItemLookup(file_items, ItemScope::Any), tag, accept_banner);
-}
-
-// Read as the scan read it: a built-in file name (CMakeLists.txt) outranks a
-// custom extension.
-bool is_markdown_path(std::string_view path, const Manifest& manifest) {
-  return language_for_path(path, manifest.extensions) == ScanLanguage::Markdown;
 }
 
 bool is_non_prose_line(std::string_view line) {
@@ -233,18 +226,18 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
   ItemParser parser;
   FileReader reader;
   for (const auto& [file, tags] : group_declared_tags(scan, priorities)) {
-    const std::string_view path = file.first;
-    // Every tag of the group carries the file's one name on disk.
-    if (reader.read(file_on_disk(root, path, tags.front()->name_on_disk)) != ReadOutcome::Read) {
+    // Every tag of the group carries the file's one name on disk and language.
+    const TagHit& first = *tags.front();
+    if (reader.read(file_on_disk(root, file.first, first.name_on_disk)) != ReadOutcome::Read) {
       continue;
     }
     const std::string_view text = reader.text();
     std::vector<std::optional<PlacementProblem>> problems;
-    if (is_markdown_path(path, manifest)) {
+    if (first.language.scan == ScanLanguage::Markdown) {
       const auto prose = markdown_prose_lines(text);
       for (const TagHit* tag : tags) problems.push_back(check_markdown_tag(prose, *tag));
     } else {
-      const auto file_items = symbols_for_placement(parser, path, text);
+      const auto file_items = symbols_for_placement(parser, first.language.grammar, text);
       if (!file_items) {
         ++outcome.not_judged;
         continue;

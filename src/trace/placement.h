@@ -11,6 +11,7 @@
 
 #include "index/item_lookup.h"
 #include "index/item_parser.h"
+#include "languages/languages.h"
 #include "trace/trace.h"
 
 namespace quorvane {
@@ -63,7 +64,8 @@ PlacementOutcome check_placement(const std::filesystem::path& root, const Manife
 
 // The item index of a code file, or none when it has no grammar, no tree, or
 // a tree with syntax errors.
-std::optional<FileSymbols> symbols_for_placement(ItemParser& parser, std::string_view path,
+std::optional<FileSymbols> symbols_for_placement(ItemParser& parser,
+                                                 std::optional<GrammarLanguage> grammar,
                                                  std::string_view text);
 
 // The overloads over a FileSymbols order its items anew at each call; a file
@@ -79,8 +81,6 @@ std::optional<PlacementProblem> check_code_tag(const ItemLookup& items, const Ta
 std::optional<PlacementProblem> check_code_tag(const FileSymbols& file_items, const TagHit& tag,
                                                bool accept_banner);
 
-// By its extension: .md, .markdown, or a custom one of the Markdown family.
-bool is_markdown_path(std::string_view path, const Manifest& manifest);
 // The numbers of the lines that hold more than is_non_prose_line allows.
 std::vector<unsigned> markdown_prose_lines(std::string_view text);
 // Nothing but bracketed text, comment markers and white space.

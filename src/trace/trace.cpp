@@ -67,7 +67,7 @@ void gather_tags(const ScanResult& scan, EvidenceMap& evidence, SeenEvidence& se
       add_unique(entry->second[tag.stage], seen,
                  {tag.id, tag.stage, name_on_disk_or_path(tag.path, tag.name_on_disk), tag.line,
                   false},
-                 FileEvidence{tag.path, tag.line, tag.name_on_disk});
+                 FileEvidence{tag.path, tag.line, tag.language, tag.name_on_disk});
       continue;
     }
     Finding finding = scan_finding(finding_code::kUndeclaredId, tag.path, tag.line,

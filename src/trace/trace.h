@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "languages/languages.h"
 #include "manifest/vocabulary.h"
 #include "platform/name_on_disk.h"
 
@@ -19,10 +20,12 @@ struct Manifest;
 struct Requirement;
 struct ScanResult;
 
-// A tag's file, by `path` and `name_on_disk` (platform/name_on_disk.h), and line.
+// A tag's file, by `path` and `name_on_disk` (platform/name_on_disk.h), and
+// line, with the file's language as the scan found it.
 struct FileEvidence {
   std::string path;
   unsigned line = 0;
+  FileLanguage language = {};
   NameOnDisk name_on_disk = {};
   bool operator==(const FileEvidence&) const = default;
 };

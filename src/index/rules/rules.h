@@ -2,7 +2,7 @@
 // language table (languages/languages.cpp) gives each its row.
 #pragma once
 
-#include "index/item_walk.h"
+#include "index/rule_schema.h"
 
 namespace quorvane {
 

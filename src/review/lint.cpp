@@ -1,4 +1,4 @@
-#include "commands/lint.h"
+#include "review/lint.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -51,31 +51,31 @@ bool has_title_to_check(const Requirement& requirement) {
 
 constexpr std::string_view kDuplicateTitles = "duplicate-titles";
 
-// The requirements that share one title, in list order.
-using TitleSet = std::vector<const Requirement*>;
+// Two or more requirements that share one title, in list order.
+using Duplicates = std::vector<const Requirement*>;
 
-// Every set of two or more requirements whose trimmed titles are equal.
-std::vector<TitleSet> duplicate_title_sets(const std::vector<Requirement>& requirements) {
-  std::map<std::string_view, TitleSet> by_title;
+// The duplicates of every title that two or more requirements share, once trimmed.
+std::vector<Duplicates> duplicates_by_title(const std::vector<Requirement>& requirements) {
+  std::map<std::string_view, Duplicates> by_title;
   for (const Requirement& requirement : requirements) {
     if (!has_title_to_check(requirement)) continue;
     by_title[trim_white_space(*requirement.title)].push_back(&requirement);
   }
-  std::vector<TitleSet> sets;
-  for (auto& [title, set] : by_title) {
-    if (set.size() >= 2) sets.push_back(std::move(set));
+  std::vector<Duplicates> found;
+  for (auto& [title, sharers] : by_title) {
+    if (sharers.size() >= 2) found.push_back(std::move(sharers));
   }
-  return sets;
+  return found;
 }
 
-std::vector<std::string> ids_of(const TitleSet& set) {
+std::vector<std::string> ids_of(const Duplicates& duplicates) {
   std::vector<std::string> ids;
-  ids.reserve(set.size());
-  for (const Requirement* member : set) ids.push_back(member->id);
+  ids.reserve(duplicates.size());
+  for (const Requirement* member : duplicates) ids.push_back(member->id);
   return ids;
 }
 
-// Names the other ids of the member's set, in list order.
+// Names the other ids of the member's duplicates, in list order.
 void append_duplicate_titles_message(std::string& out, const std::vector<std::string>& ids,
                                      std::string_view member) {
   const auto others = static_cast<std::size_t>(
@@ -90,25 +90,26 @@ void append_duplicate_titles_message(std::string& out, const std::vector<std::st
   }
 }
 
-// The duplicate-titles message of each member of the sets added, written on
-// demand (see DeferredMessage); each id is in at most one set.
+// The duplicate-titles message of each requirement of the duplicates added,
+// written on demand (see DeferredMessage); each id is among one list of
+// duplicates at most.
 class DuplicateTitleMessages {
  public:
   void add(std::vector<std::string> ids) {
-    for (const std::string& id : ids) set_of_.try_emplace(id, sets_.size());
-    sets_.push_back(std::move(ids));
+    for (const std::string& id : ids) list_of_.try_emplace(id, id_lists_.size());
+    id_lists_.push_back(std::move(ids));
   }
   void append(const Finding& finding, std::string& out) const {
     if (!finding.requirement_id) return;
-    const auto set = set_of_.find(*finding.requirement_id);
-    if (set != set_of_.end()) {
-      append_duplicate_titles_message(out, sets_[set->second], *finding.requirement_id);
+    const auto list = list_of_.find(*finding.requirement_id);
+    if (list != list_of_.end()) {
+      append_duplicate_titles_message(out, id_lists_[list->second], *finding.requirement_id);
     }
   }
 
  private:
-  std::vector<std::vector<std::string>> sets_;
-  std::unordered_map<std::string, std::size_t> set_of_;
+  std::vector<std::vector<std::string>> id_lists_;
+  std::unordered_map<std::string, std::size_t> list_of_;
 };
 
 // The findings of the four title checks, requirement by requirement.
@@ -249,9 +250,9 @@ std::optional<Finding> check_trailing_etc(const Requirement& requirement,
 
 std::vector<Finding> check_duplicate_titles(const std::vector<Requirement>& requirements) {
   std::vector<Finding> findings;
-  for (const TitleSet& set : duplicate_title_sets(requirements)) {
-    const std::vector<std::string> ids = ids_of(set);
-    for (const Requirement* member : set) {
+  for (const Duplicates& duplicates : duplicates_by_title(requirements)) {
+    const std::vector<std::string> ids = ids_of(duplicates);
+    for (const Requirement* member : duplicates) {
       std::string message;
       append_duplicate_titles_message(message, ids, member->id);
       findings.push_back(quality_finding(*member, kDuplicateTitles, std::move(message)));
@@ -285,11 +286,11 @@ std::string render_quality_prompt(const Manifest& manifest) {
 AgentReview lint_requirements(const Manifest& manifest) {
   std::vector<Finding> findings = title_findings(manifest.requirements);
   auto messages = std::make_shared<DuplicateTitleMessages>();
-  for (const TitleSet& set : duplicate_title_sets(manifest.requirements)) {
-    for (const Requirement* member : set) {
+  for (const Duplicates& duplicates : duplicates_by_title(manifest.requirements)) {
+    for (const Requirement* member : duplicates) {
       findings.push_back(quality_finding(*member, kDuplicateTitles, {}));
     }
-    messages->add(ids_of(set));
+    messages->add(ids_of(duplicates));
   }
   sort_quality_findings(findings);
   return AgentReview{std::move(findings), render_quality_prompt(manifest),

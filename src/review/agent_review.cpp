@@ -1,4 +1,4 @@
-#include "report/agent_review.h"
+#include "review/agent_review.h"
 
 namespace quorvane {
 namespace {

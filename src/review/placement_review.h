@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "commands/revision_comparison.h"
-#include "report/agent_review.h"
+#include "diff/changed_lines.h"
+#include "review/agent_review.h"
 #include "trace/trace.h"
 
 namespace quorvane {

@@ -1,4 +1,4 @@
-#include "commands/review.h"
+#include "review/placement_review.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/agent_review.h"
+#include "review/agent_review.h"
 #include "trace/trace.h"
 
 namespace quorvane {

@@ -13,18 +13,18 @@
 namespace quorvane {
 
 // The rows that pass every filter, sorted for display, and the findings kept for them.
-struct Shown {
+struct Listing {
   RowRefs rows;
   FindingRefs findings;
 };
 
 // `missing` and `types` are the option values as given, none meaning no filter.
-Shown show_rows(const TraceReport& report, const std::vector<std::string>& missing,
-                const std::vector<std::string>& types, const Selection& selection);
+Listing select_listing(const TraceReport& report, const std::vector<std::string>& missing,
+                       const std::vector<std::string>& types, const Selection& selection);
 
 // The coverage table, or with `json` the JsonDoc, with exit status 0.
-CommandOutput render_shown(const TraceReport& report, const Shown& shown, bool json,
-                           const Selection& selection, const std::vector<std::string>& groups,
-                           const std::vector<std::string>& ids);
+CommandOutput render_listing(const TraceReport& report, const Listing& listing, bool json,
+                             const Selection& selection, const std::vector<std::string>& groups,
+                             const std::vector<std::string>& ids);
 
 }  // namespace quorvane

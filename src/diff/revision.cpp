@@ -1,0 +1,145 @@
+#include "diff/revision.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace quorvane {
+namespace {
+
+// The two sides of "A..B" or "A...B", split where git splits them: at the
+// first "..", an empty side standing for HEAD.
+struct RangeText {
+  std::string left;
+  std::string right;
+  bool symmetric = false;
+};
+
+std::optional<RangeText> split_range(std::string_view revision) {
+  const std::size_t dots = revision.find("..");
+  if (dots == std::string_view::npos) return std::nullopt;
+  const bool symmetric = revision.substr(dots + 2).starts_with('.');
+  const std::string_view left = revision.substr(0, dots);
+  const std::string_view right = revision.substr(dots + (symmetric ? 3 : 2));
+  return RangeText{std::string(left.empty() ? "HEAD" : left),
+                   std::string(right.empty() ? "HEAD" : right), symmetric};
+}
+
+// The start of a --changed-since message about one name: the whole value, and
+// the part of it at fault when that is one side of a range.
+std::string about(std::string_view revision, std::string_view name) {
+  if (name == revision) return fmt::format("invalid argument: --changed-since '{}'", revision);
+  return fmt::format("invalid argument: --changed-since '{}': '{}'", revision, name);
+}
+
+constexpr std::string_view kShallowAdvice =
+    " in this shallow clone: fetch the history it needs first (for example git fetch "
+    "--unshallow)";
+
+bool is_shallow(const std::filesystem::path& root) {
+  auto shallow = git_is_shallow(root);
+  return shallow && *shallow;
+}
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The short object id a name begins with ("1f3c", "1f3c~2"), or "" when it
+// does not look like one.
+std::string_view short_id(std::string_view name) {
+  std::size_t end = 0;
+  while (end < name.size() && is_hex_digit(name[end])) ++end;
+  if (end < 4 || end >= 40) return {};
+  if (end < name.size() && name[end] != '~' && name[end] != '^') return {};
+  return name.substr(0, end);
+}
+
+// Why a name resolves to nothing, told without reading git's messages, whose
+// words change with its version and language.
+Error unresolved(const std::filesystem::path& root, std::string_view revision,
+                 std::string_view name) {
+  const std::string_view digits = short_id(name);
+  if (!digits.empty()) {
+    auto objects = git_objects_with_prefix(root, digits);
+    if (objects && *objects > 1) {
+      return Error{fmt::format("{} is ambiguous: the ids of {} objects begin with {}",
+                               about(revision, name), *objects, digits)};
+    }
+  }
+  if (is_shallow(root)) {
+    return Error{fmt::format("{} does not name a commit{}", about(revision, name), kShallowAdvice)};
+  }
+  return Error{fmt::format("{} does not name a commit", about(revision, name))};
+}
+
+// A plain object id: what a revision that stands for one object resolves to
+// ("^A" resolves to "^" and an id, which no command may take for a commit).
+bool is_object_id(std::string_view text) {
+  return (text.size() == 40 || text.size() == 64) &&
+         std::all_of(text.begin(), text.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+Error not_a_commit(std::string_view revision, std::string_view name) {
+  return Error{fmt::format("{} does not name a commit", about(revision, name))};
+}
+
+// A full object id resolves whether or not the object is there, as it may
+// not be in a shallow clone.
+Error command_failure(const std::filesystem::path& root, std::string_view revision,
+                      const std::vector<RevisionSide>& sides, Error failure) {
+  for (const RevisionSide& side : sides) {
+    auto names_commit = git_names_object(root, side.commit);
+    if (!names_commit || *names_commit) continue;
+    auto exists = git_names_object(root, side.id + "^{object}");
+    if (exists && !*exists) return unresolved(root, revision, side.name);
+    return not_a_commit(revision, side.name);
+  }
+  return failure;
+}
+
+Result<Resolution> resolve_revision(const std::filesystem::path& root,
+                                    std::string_view revision) {
+  const std::optional<RangeText> range = split_range(revision);
+  std::vector<std::string> names = {std::string(revision)};
+  if (range) names = {range->left, range->right};
+  Resolution resolution;
+  for (const std::string& name : names) {
+    // The first run of git also tells where the root is in the work tree.
+    auto resolved = git_resolve(root, name, resolution.sides.empty());
+    if (!resolved) return std::move(resolved).take_error();
+    if (resolution.sides.empty()) resolution.prefix = std::move(resolved->prefix);
+    if (!resolved->object) return unresolved(root, revision, name);
+    if (!is_object_id(*resolved->object)) return not_a_commit(revision, name);
+    // Whether the object is a commit is asked of the command that first
+    // takes it, which fails when it is not.
+    resolution.sides.push_back(RevisionSide{name, *resolved->object, *resolved->object + "^{commit}"});
+  }
+  Comparison& comparison = resolution.comparison;
+  if (!range) {
+    comparison.base = resolution.sides[0].commit;
+    return resolution;
+  }
+  comparison.target = resolution.sides[1].commit;
+  if (!range->symmetric) {
+    comparison.base = resolution.sides[0].commit;
+    return resolution;
+  }
+  auto base = git_merge_base(root, resolution.sides[0].commit, resolution.sides[1].commit);
+  if (!base) return command_failure(root, revision, resolution.sides, std::move(base).take_error());
+  if (!*base) {
+    return Error{fmt::format("invalid argument: --changed-since '{}': '{}' and '{}' have no merge "
+                             "base{}",
+                             revision, range->left, range->right,
+                             is_shallow(root) ? kShallowAdvice : "")};
+  }
+  comparison.base = std::move(**base);
+  return resolution;
+}
+
+}  // namespace quorvane
