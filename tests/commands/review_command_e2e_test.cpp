@@ -1,0 +1,127 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+#include "platform/json_text.h"
+#include "review/placement_review.h"
+
+namespace quorvane::e2e {
+namespace {
+
+constexpr const char* kManifest = R"([[requirements]]
+id = "REQ-LOGIN"
+title = "Users can log in"
+required_stages = ["impl", "unit"]
+
+[[requirements]]
+id = "REQ-AUDIT"
+required_stages = ["impl"]
+
+[[signoffs]]
+requirement = "REQ-AUDIT"
+stage = "impl"
+url = "https://example.com/audit"
+)";
+
+constexpr const char* kApp = R"(# [impl->REQ-LOGIN]
+def login():
+    return True
+)";
+
+constexpr const char* kTests = R"(# [unit->REQ-LOGIN]
+def test_login():
+    assert True
+)";
+
+RequirementReport row(std::string id, std::optional<std::string> title,
+                      std::map<std::string, std::vector<Evidence>> stages) {
+  RequirementReport r;
+  r.id = std::move(id);
+  r.title = std::move(title);
+  for (auto& [stage, evidence] : stages) r.stages[stage].evidence = std::move(evidence);
+  return r;
+}
+
+// The prompt the unit tests pin byte for byte, for the rows given.
+std::string prompt_for(const std::vector<RequirementReport>& rows) {
+  return render_placement_prompt(rows);
+}
+
+std::vector<FixtureFile> fixture() {
+  return {{"quorvane.toml", kManifest}, {"src/app.py", kApp}, {"tests/test_app.py", kTests}};
+}
+
+TEST(ReviewEndToEnd, TextAndJsonListEveryFileTag) {
+  const std::string prompt =
+      prompt_for({row("REQ-LOGIN", "Users can log in",
+                      {{"impl", {FileEvidence{"src/app.py", 1}}},
+                       {"unit", {FileEvidence{"tests/test_app.py", 1}}}})});
+  expect_cases({
+      {"text", fixture(), {"review"},
+       "Tag placement review: no deterministic findings; 2 tag placements queued for agent "
+       "review.\n\n" +
+           prompt,
+       "", 0, true},
+      {"json", fixture(), {"review", "--json"},
+       "{\n  \"schemaVersion\": 1,\n  \"findings\": [],\n  \"agentPrompt\": " +
+           Json(prompt).dump() + "\n}\n",
+       "", 0, true},
+      {"no tags at all", {{"quorvane.toml", kManifest}}, {"review"},
+       "Tag placement review: no deterministic findings.\n\n" + prompt_for({}), "", 0, true},
+  });
+}
+
+TEST(ReviewEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
+  TempRepo repo(fixture(), true);
+
+  const RunResult unchanged = repo.run({"review", "--changed-since", "HEAD"});
+  EXPECT_EQ(unchanged.out, "Tag placement review: no deterministic findings.\n\n" + prompt_for({}));
+  EXPECT_EQ(unchanged.err, "");
+  EXPECT_EQ(unchanged.status, 0);
+
+  repo.write("src/app.py", std::string(kApp) + "\n\n# [impl->REQ-LOGIN]\ndef logout():\n"
+                                                "    return False\n");
+  const RunResult changed = repo.run({"review", "--changed-since", "HEAD"});
+  EXPECT_EQ(changed.out,
+            "Tag placement review: no deterministic findings; 1 tag placement queued for agent "
+            "review.\n\n" +
+                prompt_for({row("REQ-LOGIN", "Users can log in",
+                                {{"impl", {FileEvidence{"src/app.py", 6}}}})}));
+  EXPECT_EQ(changed.err, "");
+  EXPECT_EQ(changed.status, 0);
+}
+
+TEST(ReviewEndToEnd, GitThatCannotStartIsNamedByItsCommand) {
+  TempRepo repo(fixture());
+  SpawnOptions no_git;
+  no_git.env = repo.environment();
+  no_git.env.front() = "PATH=" + repo.root().string();  // a directory without git
+  const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
+      {{"review", "--changed-since", "HEAD"},
+       "git rev-parse --verify HEAD: No such file or directory (os error 2)\n"},
+      {{"lint", "--changed-since", "main..HEAD"},
+       "git rev-parse --verify main: No such file or directory (os error 2)\n"},
+  };
+  for (const auto& [args, err] : rows) {
+    const RunResult result = repo.run(args, no_git);
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_EQ(result.err, err) << args[0];
+    EXPECT_EQ(result.status, 2) << args[0];
+  }
+}
+
+TEST(ReviewEndToEnd, MissingManifestFailsBeforeGit) {
+  TempRepo repo;
+  const RunResult result = repo.run({"review", "--changed-since", "no-such-rev"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "manifest_error: cannot read quorvane.toml (No such file or directory (os error 2)). Looked in " +
+                repo.root().string() +
+                " (the current directory): quorvane runs at the repository root, the directory that holds "
+                "quorvane.toml.\n");
+  EXPECT_EQ(result.status, 2);
+}
+
+}  // namespace
+}  // namespace quorvane::e2e

@@ -1,0 +1,295 @@
+// Hostile repositories: link loops, unreadable directories, huge and odd files.
+// Each must end in the documented report and status, never a crash or a hang.
+#include <algorithm>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+
+namespace quorvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kManifest =
+    "[[requirements]]\nid = \"REQ-A\"\nrequired_stages = [\"impl\"]\n";
+
+const std::string kCovered =
+    "1 requirements: 1 complete, 0 incomplete, 0 findings\n"
+    "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n";
+
+const std::string kUncovered =
+    "1 requirements: 0 complete, 1 incomplete, 1 findings\n"
+    "  [--] REQ-A  required: [impl]  stages: -doc -impl -unit -int\n"
+    "\n"
+    "Findings:\n"
+    "  [must] missing_stage REQ-A stage=impl \u2014 Requirement is missing implementation "
+    "evidence\n";
+
+const std::string kNotJudgedNote =
+    "\nnote: 1 tag-carrying file(s) not placement-judged (no grammar for the language, or the "
+    "parse recovered from errors)\n";
+
+std::string repeated_sum(std::size_t terms) {
+  std::string sum = "1";
+  sum.reserve(terms * 4);
+  for (std::size_t i = 1; i < terms; ++i) sum += " + 1";
+  return sum;
+}
+
+std::string repeated(std::string_view line, std::size_t count) {
+  std::string text;
+  text.reserve(line.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+std::string yaml_lines(std::size_t count) {
+  std::string text = "# [impl->REQ-A]\n";
+  for (std::size_t i = 0; i < count; ++i) text += "key" + std::to_string(i) + ": value\n";
+  return text;
+}
+
+struct HostileCase {
+  std::string name;
+  std::vector<FixtureFile> files;
+  std::string out;
+};
+
+// Every case runs once as a plain tree (directory walk) and once as a git
+// repository (git listing); both must give the same report.
+TEST(HostileRepositories, HugeAndOddFilesGiveTheDocumentedReport) {
+  const std::vector<HostileCase> cases = {
+      {"50 MB single-line file with a tag on a declaration",
+       {{"big.js", "let s = \"" + std::string(50'000'000, 'x') + "\"; // [impl->REQ-A]"}},
+       kCovered},
+      {"file of NUL bytes with a source extension",
+       {{"zeros.c", std::string(1'000'000, '\0')}},
+       kUncovered},
+      {"1,000,000-term expression in a tagged function",
+       {{"expr.py", "# [impl->REQ-A]\ndef f():\n    return " + repeated_sum(1'000'000) + "\n"}},
+       kCovered},
+      // The YAML grammar gives up on rows past 32,767, so such a file is counted
+      // as not placement-judged; its tag is still evidence.
+      {"YAML file over 32,768 lines", {{"big.yml", yaml_lines(40'000)}}, kCovered + kNotJudgedNote},
+      {"YAML file just under the limit", {{"ok.yml", yaml_lines(32'000)}}, kCovered},
+      {"Python file with 100 KB of comment lines, then a tagged function",
+       {{"notes.py",
+         "x = 1\n" + repeated("# a note\n", 12'500) + "# [impl->REQ-A]\ndef f():\n    pass\n"}},
+       kCovered},
+      // The shell grammar recovers from the NUL bytes position by position;
+      // the tag above the function is evidence, the file is not judged.
+      {"shell file with a tagged function, then 100 KB of NUL bytes",
+       {{"tail.sh", "# [impl->REQ-A]\nf() { :; }\n" + std::string(100'000, '\0')}},
+       kCovered + kNotJudgedNote},
+  };
+  for (bool git : {false, true}) {
+    for (const HostileCase& c : cases) {
+      SCOPED_TRACE(c.name + (git ? " (git)" : " (walk)"));
+      std::vector<FixtureFile> files = c.files;
+      files.push_back({"quorvane.toml", kManifest});
+      TempRepo repo(files, git);
+      const RunResult result = repo.run({"list"});
+      EXPECT_EQ(result.out, c.out);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.status, 0);
+    }
+  }
+}
+
+// A sparse file of a terabyte: its size alone must not end the run.
+constexpr std::uintmax_t kTerabyte = std::uintmax_t{1} << 40;
+
+std::string huge_file_error(std::uintmax_t size) {
+  return "file is too large to read (" + std::to_string(size) +
+         " bytes; the limit is 4294967295)";
+}
+
+// A sparse file: its size costs no disk space.
+void make_sparse(const fs::path& path, std::uintmax_t size) {
+  std::ofstream(path).close();
+  fs::resize_file(path, size);
+}
+
+// REQ-A covered by src/lib.rs, and one scan_error that did not stop the scan.
+void expect_scan_error(const RunResult& result, const std::string& path,
+                       const std::string& message) {
+  EXPECT_EQ(result.out,
+            "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
+            "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
+            "\n"
+            "Findings:\n"
+            "  [must] scan_error " +
+                path + " \u2014 " + message + "\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+const FixtureFile kCoveringSource = {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"};
+
+TEST(HostileRepositories, HugeFileIsAScanErrorAndTheScanGoesOn) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource}, git);
+    // Made after the commit: git lists it as untracked and never hashes it.
+    make_sparse(repo.root() / "big.rs", kTerabyte);
+    expect_scan_error(repo.run({"list"}), "big.rs", huge_file_error(kTerabyte));
+  }
+}
+
+TEST(HostileRepositories, TrackedLinkToAHugeFileIsAScanError) {
+  TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource, {".gitignore", "huge.bin\n"}});
+  make_sparse(repo.root() / "huge.bin", kTerabyte);
+  fs::create_symlink("huge.bin", repo.root() / "link.rs");
+  repo.git_init();
+  repo.commit_all();
+  expect_scan_error(repo.run({"list"}), "link.rs", huge_file_error(kTerabyte));
+}
+
+// Under the size limit, a file whose text cannot be allocated is unreadable
+// too. An address-space limit would also starve AddressSanitizer's own
+// reservations, so in that build the sanitizer's allocation cap stands in
+// for it.
+TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
+  TempRepo repo({{"quorvane.toml", std::string(kManifest) + "[scan]\ngit = \"off\"\n"},
+                 kCoveringSource});
+  make_sparse(repo.root() / "big.rs", std::uintmax_t{3} << 30);
+  SpawnOptions options;
+#if defined(__SANITIZE_ADDRESS__)
+  options.env = repo.environment();
+  const std::string cap = "allocator_may_return_null=1:max_allocation_size_mb=1024";
+  auto asan = std::find_if(options.env.begin(), options.env.end(),
+                           [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
+  if (asan == options.env.end()) {
+    options.env.push_back("ASAN_OPTIONS=" + cap);
+  } else {
+    *asan += ":" + cap;
+  }
+  RunResult result = repo.run({"list"}, options);
+  // The sanitizer says so on standard error when it refuses an allocation.
+  const std::string warning = "WARNING: AddressSanitizer failed to allocate";
+  if (const auto at = result.err.find(warning); at != std::string::npos) {
+    const auto line_start = result.err.rfind('\n', at);
+    const auto begin = line_start == std::string::npos ? 0 : line_start + 1;
+    result.err.erase(begin, result.err.find('\n', at) + 1 - begin);
+  }
+#else
+  options.wrapper = {"prlimit", "--as=1073741824", "--"};
+  const RunResult result = repo.run({"list"}, options);
+#endif
+  expect_scan_error(result, "big.rs", "Cannot allocate memory (os error 12)");
+}
+
+TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", kManifest}, {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"}});
+    fs::create_symlink("..", repo.root() / "src/up");        // a loop back to the root
+    fs::create_symlink("self.rs", repo.root() / "self.rs");  // a link to itself
+    fs::create_symlink("b.rs", repo.root() / "a.rs");        // two links in a cycle
+    fs::create_symlink("a.rs", repo.root() / "b.rs");
+    if (git) {
+      repo.git_init();
+      repo.commit_all();
+    }
+    const RunResult result = repo.run({"list"});
+    EXPECT_EQ(result.out, kCovered);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {
+  TempRepo repo({{"quorvane.toml", kManifest},
+                 {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"},
+                 {"secret/hidden.rs", "// [impl->REQ-A]\nfn g() {}\n"}});
+  fs::permissions(repo.root() / "secret", fs::perms::none);
+  // Root reads any directory; drop the capabilities that allow it so the
+  // permission bits count as they do for everyone else.
+  SpawnOptions options;
+  if (::geteuid() == 0) {
+    options.wrapper = {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+  }
+  const RunResult result = repo.run({"list"}, options);
+  fs::permissions(repo.root() / "secret", fs::perms::owner_all);
+  EXPECT_EQ(result.out,
+            "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
+            "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
+            "\n"
+            "Findings:\n"
+            "  [must] scan_error secret \u2014 IO error for operation on " +
+                (repo.root() / "." / "secret").string() +
+                ": Permission denied (os error 13)\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(HostileRepositories, FileNameWithInvalidUtf8IsShownWithReplacementCharacters) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", kManifest}, {"\xff\xfe.rs", "// [impl->REQ-A]\nfn f() {}\n"}},
+                  git);
+    const RunResult result = repo.run({"trace", "REQ-A"});
+    EXPECT_EQ(result.out,
+              "REQ-A\n"
+              "  required stages: [impl]\n"
+              "  [--] doc (not required)\n"
+              "  [OK] impl\n"
+              "        \ufffd\ufffd.rs:1\n"
+              "  [--] unit (not required)\n"
+              "  [--] int (not required)\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+// The scan opens such a file by its raw name; judging its tags and naming
+// their enclosing items must open it by that name too, not by the name shown.
+TEST(HostileRepositories, FileNameWithInvalidUtf8IsJudgedAndResolved) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", std::string(kManifest) + (git ? "" : "[scan]\ngit = \"off\"\n")},
+                   {"bad\xff.rs", "fn f() {\n    // [impl->REQ-A]\n}\n// [impl->REQ-A]\n"},
+                   {"src/\xfe/lib.rs", "fn g() {\n    // [impl->REQ-A]\n}\n"}},
+                  git);
+    const RunResult check = repo.run({"check"});
+    EXPECT_EQ(check.out,
+              "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
+              "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
+              "\n"
+              "Findings:\n"
+              "  [must] misplaced_tag REQ-A criterion=tag-placement stage=impl bad\ufffd.rs:4 "
+              "\u2014 impl tag is not attached to an evidence item: a function, type, or value "
+              "declaration must start on this line or directly below it, separated only by blank, "
+              "comment, or attribute lines\n");
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(check.status, 1);
+    const RunResult change = repo.run({"change", "compile", "REQ-A"});
+    EXPECT_EQ(change.out,
+              "Change Contract: 1 target(s), 1 obligation(s) (0 unsatisfied), 0 related, 2 "
+              "context file(s), 0 finding(s)\n"
+              "\n"
+              "Target REQ-A\n"
+              "  ok      impl   bad\ufffd.rs:2, bad\ufffd.rs:4, src/\ufffd/lib.rs:2\n"
+              "\n"
+              "Context files:\n"
+              "  bad\ufffd.rs\n"
+              "    line 2: [impl->REQ-A] in f\n"
+              "    line 4: [impl->REQ-A]\n"
+              "  src/\ufffd/lib.rs\n"
+              "    line 2: [impl->REQ-A] in g\n");
+    EXPECT_EQ(change.err, "");
+    EXPECT_EQ(change.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::e2e

@@ -1,0 +1,94 @@
+#include "platform/read_file.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_repo.h"
+
+namespace quorvane {
+namespace {
+
+using testing::TempRepo;
+namespace fs = std::filesystem;
+
+struct Outcome {
+  ReadOutcome outcome;
+  std::string text_or_error;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+  *out << static_cast<int>(o.outcome) << " " << ::testing::PrintToString(o.text_or_error);
+}
+
+Outcome read_with(FileReader& reader, const fs::path& path) {
+  const ReadOutcome outcome = reader.read(path);
+  return {outcome, outcome == ReadOutcome::Read ? std::string(reader.text()) : reader.error()};
+}
+
+TEST(FileReader, OnlyRegularFilesOfABoundedSizeAreRead) {
+  TempRepo tree;
+  tree.write("big.md", "a much longer text than the next one\n");
+  tree.write("small.md", "short\n");
+  tree.write("bad.md", "caf\xC3\n");
+  tree.mkdir("dir");
+  ASSERT_EQ(::mkfifo((tree.root() / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", tree.root() / "zero");
+  fs::create_symlink("small.md", tree.root() / "link.md");
+  {
+    std::ofstream(tree.root() / "sparse.md");
+  }
+  fs::resize_file(tree.root() / "sparse.md", kMaxFileSize + 1);
+
+  FileReader reader;  // one reader throughout: its buffer is reused
+  const std::pair<const char*, Outcome> cases[] = {
+      {"big.md", {ReadOutcome::Read, "a much longer text than the next one\n"}},
+      {"small.md", {ReadOutcome::Read, "short\n"}},
+      {"link.md", {ReadOutcome::Read, "short\n"}},
+      {"bad.md", {ReadOutcome::Failed, "stream did not contain valid UTF-8"}},
+      {"missing.md", {ReadOutcome::NotRegular, "No such file or directory (os error 2)"}},
+      {"dir", {ReadOutcome::NotRegular, "Is a directory (os error 21)"}},
+      {"fifo", {ReadOutcome::NotRegular, "not a regular file"}},
+      {"zero", {ReadOutcome::NotRegular, "not a regular file"}},
+      {"sparse.md",
+       {ReadOutcome::Failed, "file is too large to read (4294967296 bytes; the limit is 4294967295)"}},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(read_with(reader, tree.root() / name), expected) << name;
+  }
+}
+
+// The walk has seen a regular file and follows no link: a link put in its
+// place is refused at the open.
+TEST(FileReader, KnownRegularFileIsOpenedWithoutFollowingLinks) {
+  TempRepo tree;
+  tree.write("real.md", "text\n");
+  fs::create_symlink("real.md", tree.root() / "link.md");
+  FileReader reader;
+  const std::string link = (tree.root() / "link.md").string();
+  EXPECT_EQ(reader.read(FileRef{AT_FDCWD, link.c_str(), true}), ReadOutcome::Failed);
+  EXPECT_EQ(reader.error(), "Too many levels of symbolic links (os error 40)");
+}
+
+// Files of /proc (and of some FUSE file systems) report a size of 0 and hold
+// text all the same: they are read to their end.
+TEST(FileReader, FileThatReportsNoSizeIsReadToItsEnd) {
+  const char* path = "/proc/sys/kernel/ostype";
+  struct stat info {};
+  ASSERT_EQ(::stat(path, &info), 0);
+  ASSERT_EQ(info.st_size, 0);
+  FileReader reader;
+  for (const bool known_regular : {false, true}) {
+    SCOPED_TRACE(known_regular ? "known regular" : "looked at");
+    ASSERT_EQ(reader.read(FileRef{AT_FDCWD, path, known_regular}), ReadOutcome::Read) << reader.error();
+    EXPECT_EQ(reader.text(), "Linux\n");
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
