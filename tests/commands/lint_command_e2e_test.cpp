@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
-#include "manifest/manifest.h"
-#include "platform/json_text.h"
-#include "review/lint.h"
+#include "support/prompt_texts.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -22,30 +20,21 @@ title = "Users can log in with a password"
 required_stages = ["impl", "unit"]
 )";
 
-Requirement req(std::string id, std::optional<std::string> title,
-                std::vector<std::string> stages) {
-  Requirement r;
-  r.id = std::move(id);
-  r.title = std::move(title);
-  r.required_stages = std::move(stages);
-  return r;
-}
+using testing::quality_prompt;
+using testing::quality_prompt_json;
 
-// The prompt the unit tests pin byte for byte, for the requirements given.
-std::string prompt_for(std::vector<Requirement> requirements) {
-  Manifest manifest;
-  manifest.requirements = std::move(requirements);
-  return render_quality_prompt(manifest);
-}
-
-std::string json_string(const std::string& text) { return Json(text).dump(); }
+// The sections of the prompt of kManifest, in the manifest's order.
+constexpr const char* kSections =
+    "### REQ-B\n- Title: TODO\n- Required stages: doc\n\n"
+    "### REQ-A\n- Title: Users can log in with a password\n- Required stages: impl, unit\n\n";
+constexpr const char* kSectionsJson =
+    R"(### REQ-B\n- Title: TODO\n- Required stages: doc\n\n)"
+    R"(### REQ-A\n- Title: Users can log in with a password\n- Required stages: impl, unit\n\n)";
 
 TEST(LintEndToEnd, TextJsonAndExitStatus) {
-  const std::string prompt = prompt_for({req("REQ-B", "TODO", {"doc"}),
-                                         req("REQ-A", "Users can log in with a password",
-                                             {"impl", "unit"})});
-  const std::string clean_prompt =
-      prompt_for({req("REQ-A", "Users can log in with a password", {"impl", "unit"})});
+  const std::string prompt = quality_prompt(2, kSections);
+  const std::string clean_prompt = quality_prompt(
+      1, "### REQ-A\n- Title: Users can log in with a password\n- Required stages: impl, unit\n\n");
   expect_cases({
       {"findings end with status 1",
        {{"quorvane.toml", kManifest}},
@@ -81,7 +70,7 @@ TEST(LintEndToEnd, TextJsonAndExitStatus) {
        "    }\n"
        "  ],\n"
        "  \"agentPrompt\": " +
-           json_string(prompt) + "\n}\n",
+           quality_prompt_json(2, kSectionsJson) + "\n}\n",
        "",
        1},
       {"clean titles end with status 0",
@@ -118,9 +107,10 @@ id = "REQ-A"
 title = "Same title here"
 required_stages = []
 )";
-  const std::string prompt = prompt_for({req("REQ-C", "Same title here", {}),
-                                         req("REQ-\"Q\"", " Same title here ", {}),
-                                         req("REQ-A", "Same title here", {})});
+  const std::string prompt = quality_prompt(3,
+                                            "### REQ-C\n- Title: Same title here\n- Required stages: \n\n"
+                                            "### REQ-\"Q\"\n- Title:  Same title here \n- Required stages: \n\n"
+                                            "### REQ-A\n- Title: Same title here\n- Required stages: \n\n");
   const std::string head = "  [must] requirement_quality ";
   const std::string dash = " criterion=duplicate-titles \u2014 title is identical to 2 other "
                            "requirement(s): ";
@@ -149,7 +139,11 @@ required_stages = []
            json_finding("REQ-\\\"Q\\\"", "REQ-C, REQ-A") + ",\n" +
            json_finding("REQ-A", "REQ-C, REQ-\\\"Q\\\"") + ",\n" +
            json_finding("REQ-C", "REQ-\\\"Q\\\", REQ-A") + "\n  ],\n  \"agentPrompt\": " +
-           json_string(prompt) + "\n}\n",
+           quality_prompt_json(3,
+                               R"(### REQ-C\n- Title: Same title here\n- Required stages: \n\n)"
+                               R"(### REQ-\"Q\"\n- Title:  Same title here \n- Required stages: \n\n)"
+                               R"(### REQ-A\n- Title: Same title here\n- Required stages: \n\n)") +
+           "\n}\n",
        "",
        1},
   });
@@ -191,8 +185,11 @@ TEST(LintEndToEnd, ChangedSinceKeepsNewAndRetitledRequirements) {
             "Requirement quality findings (1); 2 requirements queued for agent review:\n"
             "  [must] requirement_quality REQ-RETITLE criterion=trailing-etc \u2014 title ends "
             "with 'etc' \u2014 signals incompleteness\n\n" +
-                prompt_for({req("REQ-RETITLE", "New wording of the title etc", {"doc"}),
-                            req("REQ-NEW", "A brand new requirement", {"unit"})}));
+                quality_prompt(2,
+                               "### REQ-RETITLE\n- Title: New wording of the title etc\n"
+                               "- Required stages: doc\n\n"
+                               "### REQ-NEW\n- Title: A brand new requirement\n"
+                               "- Required stages: unit\n\n"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 1);
 }

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
-#include "platform/json_text.h"
-#include "review/placement_review.h"
+#include "support/prompt_texts.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -34,29 +33,18 @@ def test_login():
     assert True
 )";
 
-RequirementReport row(std::string id, std::optional<std::string> title,
-                      std::map<std::string, std::vector<Evidence>> stages) {
-  RequirementReport r;
-  r.id = std::move(id);
-  r.title = std::move(title);
-  for (auto& [stage, evidence] : stages) r.stages[stage].evidence = std::move(evidence);
-  return r;
-}
-
-// The prompt the unit tests pin byte for byte, for the rows given.
-std::string prompt_for(const std::vector<RequirementReport>& rows) {
-  return render_placement_prompt(rows);
-}
+using testing::placement_prompt;
+using testing::placement_prompt_json;
 
 std::vector<FixtureFile> fixture() {
   return {{"quorvane.toml", kManifest}, {"src/app.py", kApp}, {"tests/test_app.py", kTests}};
 }
 
 TEST(ReviewEndToEnd, TextAndJsonListEveryFileTag) {
-  const std::string prompt =
-      prompt_for({row("REQ-LOGIN", "Users can log in",
-                      {{"impl", {FileEvidence{"src/app.py", 1}}},
-                       {"unit", {FileEvidence{"tests/test_app.py", 1}}}})});
+  const std::string prompt = placement_prompt(2,
+                                              "### REQ-LOGIN \u2014 Users can log in\n"
+                                              "- impl  src/app.py:1\n"
+                                              "- unit  tests/test_app.py:1\n\n");
   expect_cases({
       {"text", fixture(), {"review"},
        "Tag placement review: no deterministic findings; 2 tag placements queued for agent "
@@ -65,10 +53,12 @@ TEST(ReviewEndToEnd, TextAndJsonListEveryFileTag) {
        "", 0, true},
       {"json", fixture(), {"review", "--json"},
        "{\n  \"schemaVersion\": 1,\n  \"findings\": [],\n  \"agentPrompt\": " +
-           Json(prompt).dump() + "\n}\n",
+           placement_prompt_json(2, "### REQ-LOGIN \u2014 Users can log in\\n"
+                                    R"(- impl  src/app.py:1\n- unit  tests/test_app.py:1\n\n)") +
+           "\n}\n",
        "", 0, true},
       {"no tags at all", {{"quorvane.toml", kManifest}}, {"review"},
-       "Tag placement review: no deterministic findings.\n\n" + prompt_for({}), "", 0, true},
+       "Tag placement review: no deterministic findings.\n\n" + placement_prompt(0, ""), "", 0, true},
   });
 }
 
@@ -76,7 +66,7 @@ TEST(ReviewEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
   TempRepo repo(fixture(), true);
 
   const RunResult unchanged = repo.run({"review", "--changed-since", "HEAD"});
-  EXPECT_EQ(unchanged.out, "Tag placement review: no deterministic findings.\n\n" + prompt_for({}));
+  EXPECT_EQ(unchanged.out, "Tag placement review: no deterministic findings.\n\n" + placement_prompt(0, ""));
   EXPECT_EQ(unchanged.err, "");
   EXPECT_EQ(unchanged.status, 0);
 
@@ -86,8 +76,8 @@ TEST(ReviewEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
   EXPECT_EQ(changed.out,
             "Tag placement review: no deterministic findings; 1 tag placement queued for agent "
             "review.\n\n" +
-                prompt_for({row("REQ-LOGIN", "Users can log in",
-                                {{"impl", {FileEvidence{"src/app.py", 6}}}})}));
+                placement_prompt(1, "### REQ-LOGIN \u2014 Users can log in\n"
+                                    "- impl  src/app.py:6\n\n"));
   EXPECT_EQ(changed.err, "");
   EXPECT_EQ(changed.status, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/prompt_texts.h"
 #include "support/report_builders.h"
 
 namespace quorvane {
@@ -13,50 +14,6 @@ RequirementReport row(std::string id, std::optional<std::string> title,
   r.title = std::move(title);
   return r;
 }
-
-constexpr std::string_view kIntro = R"( tag placement(s) from a quorvane run. Each row below is one piece of file evidence the scanner found: a requirement, the stage it claims to satisfy, and the location of the tag.
-
-Your job: open each file at the given line, read enough surrounding code to judge intent, and decide whether the tagged code actually serves the named requirement at the named stage. Flag tags that look wrong; abstain when uncertain.
-
-If your runtime supports spawning subagents, consider doing so to parallelize the work — each requirement section below is independent.
-
-## Rubric — `tag-placement`
-
-Emit a finding when:
-- the tagged code is not for the named requirement (e.g. `[impl->REQ-LOGIN-001]` sits on a logout helper),
-- the stage is wrong for the code (e.g. `[unit->REQ-X]` on production code, or `[impl->REQ-X]` inside a test),
-- the tagged code is a stub or `todo!()` that does not implement the claimed behavior,
-- the code has drifted away from the requirement title since the tag was placed.
-
-If a tag is borderline or context-dependent, abstain. False positives are more costly than misses here — only flag clear mistakes.
-
-## Tag placements to review
-
-)";
-
-constexpr std::string_view kSignoffNote =
-    "External (signoff URL) evidence is not in this list — it is a manifest-declared pointer "
-    "with no source location to misplace. Verifying the URL itself is out of scope for this "
-    "review.\n\n";
-
-constexpr std::string_view kTail = R"(## How to report back
-
-For each clear concern, emit one finding:
-
-    {
-      "code": "requirement_quality",
-      "requirementId": "REQ-...",
-      "stage": "doc" | "impl" | "unit" | "int" | "<custom>",
-      "path": "src/...",
-      "line": 12,
-      "criterion": "tag-placement",
-      "message": "<short reason>",
-      "suggestedAction": "remove" | "move" | "fix-stage" | "rewrite-code" | null
-    }
-
-Wrap your response as `{ "findings": [ ... ] }`. Read the files yourself with
-your editor tools — this prompt deliberately does not include source snippets.
-)";
 
 TEST(Review, PlacementsSortByStageNamePathAndNumericLine) {
   TraceReport report;
@@ -73,7 +30,7 @@ TEST(Review, PlacementsSortByStageNamePathAndNumericLine) {
   EXPECT_EQ(review.queued, 7u);
   EXPECT_TRUE(review.findings.empty());
   EXPECT_EQ(review.agent_prompt,
-            std::string("# Tag placement review\n\nYou are reviewing 7") + std::string(kIntro) +
+            testing::placement_prompt(7,
                 "### REQ-A — Log in\n"
                 "- impl  src/a.rs:40\n"
                 "- impl  src/b.rs:7\n"
@@ -84,8 +41,7 @@ TEST(Review, PlacementsSortByStageNamePathAndNumericLine) {
                 "\n"
                 "### REQ-B — (no title)\n"
                 "- doc  README.md:2\n"
-                "\n" +
-                std::string(kSignoffNote) + std::string(kTail));
+                "\n"));
 }
 
 TEST(Review, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
@@ -95,8 +51,7 @@ TEST(Review, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
   const AgentReview review = review_placements(report);
   EXPECT_EQ(review.queued, 0u);
   EXPECT_EQ(review.agent_prompt,
-            std::string("# Tag placement review\n\nYou are reviewing 0") + std::string(kIntro) +
-                "(No file-evidence tags found in scan.)\n\n" + std::string(kTail));
+            testing::placement_prompt(0, ""));
 }
 
 TEST(Review, KeepChangedEvidenceDropsUnchangedLinesAndSignoffs) {
