@@ -13,8 +13,8 @@
 
 #include "support/e2e.h"
 #include "manifest/manifest.h"
-#include "review/lint.h"
-#include "review/placement_review.h"
+#include "support/prompt_texts.h"
+#include "trace/trace.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -62,26 +62,25 @@ std::vector<FixtureFile> fixture() {
 
 using Stages = std::map<std::string, std::vector<Evidence>>;
 
-// The review report of REQ-LOGIN with just this evidence queued.
+// The review report of REQ-LOGIN with just this evidence queued, each piece
+// a line of the prompt in the order given.
 std::string review_out(const Stages& stages) {
-  std::vector<RequirementReport> rows;
+  std::string sections;
   std::size_t queued = 0;
-  if (!stages.empty()) {
-    RequirementReport row;
-    row.id = "REQ-LOGIN";
-    row.title = "Users can log in";
-    for (const auto& [stage, evidence] : stages) {
-      row.stages[stage].evidence = evidence;
-      queued += evidence.size();
+  for (const auto& [stage, evidence] : stages) {
+    for (const Evidence& piece : evidence) {
+      const auto& file = std::get<FileEvidence>(piece);
+      sections += fmt::format("- {}  {}:{}\n", stage, file.path, file.line);
+      ++queued;
     }
-    rows.push_back(std::move(row));
   }
-  const std::string head =
-      queued == 0 ? "Tag placement review: no deterministic findings."
-                  : fmt::format("Tag placement review: no deterministic findings; {} tag "
-                                "placement{} queued for agent review.",
-                                queued, queued == 1 ? "" : "s");
-  return head + "\n\n" + render_placement_prompt(rows);
+  if (queued == 0) {
+    return "Tag placement review: no deterministic findings.\n\n" + testing::placement_prompt(0, "");
+  }
+  return fmt::format("Tag placement review: no deterministic findings; {} tag placement{} queued "
+                     "for agent review.\n\n",
+                     queued, queued == 1 ? "" : "s") +
+         testing::placement_prompt(queued, "### REQ-LOGIN \u2014 Users can log in\n" + sections + "\n");
 }
 
 void expect_run(const TempRepo& repo, const std::vector<std::string>& args,
@@ -158,14 +157,16 @@ Requirement req(std::string id, std::string title) {
   return r;
 }
 
-std::string lint_out(std::vector<Requirement> requirements) {
-  const std::size_t count = requirements.size();
-  Manifest manifest;
-  manifest.requirements = std::move(requirements);
+// The lint report with these requirements queued, each with stage doc.
+std::string lint_out(const std::vector<Requirement>& requirements) {
+  std::string sections;
+  for (const Requirement& r : requirements) {
+    sections += fmt::format("### {}\n- Title: {}\n- Required stages: doc\n\n", r.id, *r.title);
+  }
   return fmt::format("Requirement quality: no deterministic findings; {} requirements queued for "
                      "agent review.\n\n",
-                     count) +
-         render_quality_prompt(manifest);
+                     requirements.size()) +
+         testing::quality_prompt(requirements.size(), sections);
 }
 
 std::string manifest_text(const std::vector<Requirement>& requirements) {
@@ -471,13 +472,8 @@ TEST(ChangedSince, GitsWordsAreNeverRead) {
   const std::string all_new =
       "Requirement quality: no deterministic findings; 1 requirement queued for agent "
       "review.\n\n" +
-      render_quality_prompt([] {
-        Manifest manifest;
-        Requirement login = req("REQ-LOGIN", "Users can log in");
-        login.required_stages = {"impl", "unit"};
-        manifest.requirements = {login};
-        return manifest;
-      }());
+      testing::quality_prompt(
+          1, "### REQ-LOGIN\n- Title: Users can log in\n- Required stages: impl, unit\n\n");
   const std::vector<std::pair<std::string, SpawnOptions>> languages = {
       {"upper-cased messages", translated_git(repo)},
       {"German", with_environment(repo, {"LC_ALL=de_DE.UTF-8", "LANGUAGE=de"})},
@@ -549,7 +545,7 @@ TEST(ChangedSince, SubmoduleIndexIsLeftAsItWas) {
   const std::string bytes = file_bytes(index);
   const long long mtime = mtime_ns(index);
   const std::string lint_unchanged =
-      "Requirement quality: no deterministic findings.\n\n" + render_quality_prompt(Manifest{});
+      "Requirement quality: no deterministic findings.\n\n" + testing::quality_prompt(0, "");
   const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
       {{"review", "--changed-since", "HEAD"}, review_out({})},
       {{"review", "--changed-since", "HEAD~1..HEAD"}, review_out({})},
@@ -588,7 +584,7 @@ TEST(ChangedSince, FileSystemMonitorHookIsNeverStarted) {
     expect_run(repo, {"review", "--changed-since", "HEAD..HEAD"}, review_out({}), "", 0, options);
     expect_run(repo, {"lint", "--changed-since", "HEAD"},
                "Requirement quality: no deterministic findings.\n\n" +
-                   render_quality_prompt(Manifest{}),
+                   testing::quality_prompt(0, ""),
                "", 0, options);
     EXPECT_FALSE(fs::exists(ran));
   }

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
-#include "review/placement_review.h"
+#include "support/prompt_texts.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -137,18 +137,9 @@ const std::string kCoverage =
     "  [must] parse_error " + kForgingShown +
     ":3 \u2014 Tag-shaped token does not match [stage->REQ-ID]\n";
 
-// The review prompt with these placement sections in place of "none found".
+// The review prompt with these placement sections.
 std::string prompt_with(std::size_t count, const std::string& sections) {
-  std::string prompt = render_placement_prompt({});
-  const std::string none = "(No file-evidence tags found in scan.)\n\n";
-  prompt.replace(prompt.find(none), none.size(),
-                 sections +
-                     "External (signoff URL) evidence is not in this list \u2014 it is a "
-                     "manifest-declared pointer with no source location to misplace. Verifying "
-                     "the URL itself is out of scope for this review.\n\n");
-  const std::string zero = "reviewing 0 tag";
-  prompt.replace(prompt.find(zero), zero.size(), fmt::format("reviewing {} tag", count));
-  return prompt;
+  return testing::placement_prompt(count, sections);
 }
 
 // A JSON string of a text that holds no control character but line feeds.
