@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "commands/cli.h"
-#include "platform/arg_parser.h"
 #include "support/e2e.h"
+#include "support/help_texts.h"
 
 namespace quorvane::e2e {
 namespace {
 
-// The help that `quorvane <path...> --help` hands back.
-std::string help_of(std::vector<std::string> path) {
-  path.insert(path.begin(), "quorvane");
-  path.push_back("--help");
-  return std::get<ArgExit>(Cli::parse(path)).text;
-}
+using testing::help_text;
 
 std::string usage_error(const std::string& message, const std::string& command,
                         const std::string& usage_rest, const std::string& suggestion = "") {
@@ -25,19 +19,19 @@ std::string usage_error(const std::string& message, const std::string& command,
 TEST(CliEndToEnd, HelpAndVersionGoToStandardOutput) {
   const std::string version = std::string("quorvane ") + QUORVANE_VERSION + "\n";
   expect_cases({
-      {"--help", {}, {"--help"}, help_of({}), "", 0},
-      {"-h", {}, {"-h"}, help_of({}), "", 0},
-      {"help subcommand", {}, {"help"}, help_of({}), "", 0},
-      {"help of a subcommand", {}, {"help", "check"}, help_of({"check"}), "", 0},
-      {"list --help", {}, {"list", "--help"}, help_of({"list"}), "", 0},
-      {"trace -h without its id", {}, {"trace", "-h"}, help_of({"trace"}), "", 0},
-      {"lint --help", {}, {"lint", "--help"}, help_of({"lint"}), "", 0},
-      {"review -h", {}, {"review", "-h"}, help_of({"review"}), "", 0},
-      {"change --help", {}, {"change", "--help"}, help_of({"change"}), "", 0},
-      {"change help compile", {}, {"change", "help", "compile"}, help_of({"change", "compile"}),
+      {"--help", {}, {"--help"}, help_text(""), "", 0},
+      {"-h", {}, {"-h"}, help_text(""), "", 0},
+      {"help subcommand", {}, {"help"}, help_text(""), "", 0},
+      {"help of a subcommand", {}, {"help", "check"}, help_text("check"), "", 0},
+      {"list --help", {}, {"list", "--help"}, help_text("list"), "", 0},
+      {"trace -h without its id", {}, {"trace", "-h"}, help_text("trace"), "", 0},
+      {"lint --help", {}, {"lint", "--help"}, help_text("lint"), "", 0},
+      {"review -h", {}, {"review", "-h"}, help_text("review"), "", 0},
+      {"change --help", {}, {"change", "--help"}, help_text("change"), "", 0},
+      {"change help compile", {}, {"change", "help", "compile"}, help_text("change compile"),
        "", 0},
       {"change compile --help", {}, {"change", "compile", "--help"},
-       help_of({"change", "compile"}), "", 0},
+       help_text("change compile"), "", 0},
       {"-V", {}, {"-V"}, version, "", 0},
       {"--version", {}, {"--version"}, version, "", 0},
   });
@@ -45,8 +39,8 @@ TEST(CliEndToEnd, HelpAndVersionGoToStandardOutput) {
 
 TEST(CliEndToEnd, MissingSubcommandShowsHelpAsFailure) {
   expect_cases({
-      {"no arguments", {}, {}, "", help_of({}), 2},
-      {"change alone", {}, {"change"}, "", help_of({"change"}), 2},
+      {"no arguments", {}, {}, "", help_text(""), 2},
+      {"change alone", {}, {"change"}, "", help_text("change"), 2},
   });
 }
 

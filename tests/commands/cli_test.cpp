@@ -5,9 +5,12 @@
 #include <optional>
 
 #include "platform/arg_parser.h"
+#include "support/help_texts.h"
 
 namespace quorvane {
 namespace {
+
+using testing::help_text;
 
 std::variant<Cli, ArgExit> parse(std::vector<std::string> args) {
   args.insert(args.begin(), "/usr/local/bin/quorvane");
@@ -117,21 +120,21 @@ TEST(CliParse, HelpAndVersionExits) {
   };
   const std::string version = std::string("quorvane ") + QUORVANE_VERSION + "\n";
   const std::vector<Row> rows = {
-      {{}, help_of({}), Stream::Err, 2},
-      {{"change"}, help_of({"change"}), Stream::Err, 2},
-      {{"--help"}, help_of({}), Stream::Out, 0},
-      {{"-h"}, help_of({}), Stream::Out, 0},
-      {{"help"}, help_of({}), Stream::Out, 0},
-      {{"help", "check"}, help_of({"check"}), Stream::Out, 0},
-      {{"help", "change", "compile"}, help_of({"change", "compile"}), Stream::Out, 0},
-      {{"change", "help"}, help_of({"change"}), Stream::Out, 0},
-      {{"change", "help", "compile"}, help_of({"change", "compile"}), Stream::Out, 0},
-      {{"change", "--help"}, help_of({"change"}), Stream::Out, 0},
-      {{"help", "--help"}, help_of({}), Stream::Out, 0},
-      {{"change", "compile", "-h"}, help_of({"change", "compile"}), Stream::Out, 0},
+      {{}, help_text(""), Stream::Err, 2},
+      {{"change"}, help_text("change"), Stream::Err, 2},
+      {{"--help"}, help_text(""), Stream::Out, 0},
+      {{"-h"}, help_text(""), Stream::Out, 0},
+      {{"help"}, help_text(""), Stream::Out, 0},
+      {{"help", "check"}, help_text("check"), Stream::Out, 0},
+      {{"help", "change", "compile"}, help_text("change compile"), Stream::Out, 0},
+      {{"change", "help"}, help_text("change"), Stream::Out, 0},
+      {{"change", "help", "compile"}, help_text("change compile"), Stream::Out, 0},
+      {{"change", "--help"}, help_text("change"), Stream::Out, 0},
+      {{"help", "--help"}, help_text(""), Stream::Out, 0},
+      {{"change", "compile", "-h"}, help_text("change compile"), Stream::Out, 0},
       // Help wins over a missing required positional and over later errors.
-      {{"trace", "--help"}, help_of({"trace"}), Stream::Out, 0},
-      {{"list", "-h", "--nosuch"}, help_of({"list"}), Stream::Out, 0},
+      {{"trace", "--help"}, help_text("trace"), Stream::Out, 0},
+      {{"list", "-h", "--nosuch"}, help_text("list"), Stream::Out, 0},
       {{"-V"}, version, Stream::Out, 0},
       {{"--version"}, version, Stream::Out, 0},
   };
