@@ -13,6 +13,7 @@
 
 #include "support/e2e.h"
 #include "manifest/manifest.h"
+#include "support/manifest_builders.h"
 #include "support/prompt_texts.h"
 #include "trace/trace.h"
 
@@ -149,13 +150,7 @@ TEST(ChangedSince, RangesCompareTwoTrees) {
              review_out({{"unit", {FileEvidence{"tests/test_app.py", 4}}}}));
 }
 
-Requirement req(std::string id, std::string title) {
-  Requirement r;
-  r.id = std::move(id);
-  r.title = std::move(title);
-  r.required_stages = {"doc"};
-  return r;
-}
+using testing::requirement;
 
 // The lint report with these requirements queued, each with stage doc.
 std::string lint_out(const std::vector<Requirement>& requirements) {
@@ -180,17 +175,17 @@ std::string manifest_text(const std::vector<Requirement>& requirements) {
 }
 
 TEST(ChangedSince, LintTakesTheEarlierManifestAtTheRangesBase) {
-  const Requirement keep = req("REQ-KEEP", "Keep this title as it is");
-  const Requirement old_wording = req("REQ-RETITLE", "Old wording of the title");
-  const Requirement new_wording = req("REQ-RETITLE", "New wording of the title");
-  const Requirement added = req("REQ-NEW", "A brand new requirement here");
+  const Requirement keep = requirement("REQ-KEEP", "Keep this title as it is", {"doc"});
+  const Requirement old_wording = requirement("REQ-RETITLE", "Old wording of the title", {"doc"});
+  const Requirement new_wording = requirement("REQ-RETITLE", "New wording of the title", {"doc"});
+  const Requirement added = requirement("REQ-NEW", "A brand new requirement here", {"doc"});
   TempRepo repo({{"quorvane.toml", manifest_text({keep, old_wording})}}, true);
   repo.git({"checkout", "-q", "-b", "feature"});
   repo.write("quorvane.toml", manifest_text({keep, new_wording, added}));
   repo.commit_all("feature");
   repo.git({"checkout", "-q", "main"});
-  repo.write("quorvane.toml",
-             manifest_text({req("REQ-KEEP", "Keep this title as it was"), old_wording}));
+  const Requirement kept_retitled = requirement("REQ-KEEP", "Keep this title as it was", {"doc"});
+  repo.write("quorvane.toml", manifest_text({kept_retitled, old_wording}));
   repo.commit_all("main");
   repo.git({"checkout", "-q", "feature"});
 

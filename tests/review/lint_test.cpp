@@ -4,26 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "manifest/manifest.h"
+#include "support/manifest_builders.h"
 #include "support/prompt_texts.h"
 
 namespace quorvane {
 namespace {
 
-Requirement req(std::string id, std::optional<std::string> title,
-                Priority priority = Priority::Must) {
-  Requirement r;
-  r.id = std::move(id);
-  r.title = std::move(title);
-  r.required_stages = {"doc", "impl", "unit"};
-  r.priority = priority;
-  return r;
-}
+using testing::manifest_of;
+using testing::requirement;
 
-Manifest manifest_of(std::vector<Requirement> requirements) {
-  Manifest m;
-  m.requirements = std::move(requirements);
-  return m;
-}
+// The stages of every requirement below; the prompt lists them.
+const std::vector<std::string> kStages = {"doc", "impl", "unit"};
 
 // "criterion: message" for every finding, in order.
 std::vector<std::string> summarize(const std::vector<Finding>& findings) {
@@ -80,13 +71,14 @@ TEST(Lint, TitleChecksByCase) {
       {"blank title is not checked", " \t ", {}},
   };
   for (const TitleCase& c : cases) {
-    const auto findings = quality_findings(manifest_of({req("R", c.title)}));
+    const auto findings = quality_findings(manifest_of({requirement("R", c.title, kStages)}));
     EXPECT_EQ(summarize(findings), c.expected) << c.name;
   }
 }
 
 TEST(Lint, FindingCarriesCodeSeverityAndNoLocation) {
-  const auto findings = quality_findings(manifest_of({req("R", "Two words", Priority::Could)}));
+  const auto findings =
+      quality_findings(manifest_of({requirement("R", "Two words", kStages, Priority::Could)}));
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].code, "requirement_quality");
   EXPECT_EQ(findings[0].severity, Priority::Could);
@@ -96,13 +88,13 @@ TEST(Lint, FindingCarriesCodeSeverityAndNoLocation) {
 
 TEST(Lint, DuplicateTitlesListOthersInManifestOrder) {
   const auto findings = quality_findings(manifest_of({
-      req("REQ-C", "Same title here"),
-      req("REQ-A", "  Same title here\t"),
-      req("REQ-B", "Same title here"),
-      req("REQ-D", "same title here"),       // letter case differs
-      req("REQ-E", "Same  title here"),      // inner spacing differs
-      req("REQ-F", std::nullopt),
-      req("REQ-G", std::nullopt),
+      requirement("REQ-C", "Same title here", kStages),
+      requirement("REQ-A", "  Same title here\t", kStages),
+      requirement("REQ-B", "Same title here", kStages),
+      requirement("REQ-D", "same title here", kStages),  // letter case differs
+      requirement("REQ-E", "Same  title here", kStages),  // inner spacing differs
+      requirement("REQ-F", std::nullopt, kStages),
+      requirement("REQ-G", std::nullopt, kStages),
   }));
   EXPECT_EQ(summarize(findings),
             (std::vector<std::string>{
@@ -114,9 +106,9 @@ TEST(Lint, DuplicateTitlesListOthersInManifestOrder) {
 
 TEST(Lint, FindingsSortByIdBytesThenCriterion) {
   const auto findings = quality_findings(manifest_of({
-      req("REQ-2", "TBD"),
-      req("REQ-10", "Read and write etc"),
-      req("REQ-3", "Read and write etc"),
+      requirement("REQ-2", "TBD", kStages),
+      requirement("REQ-10", "Read and write etc", kStages),
+      requirement("REQ-3", "Read and write etc", kStages),
   }));
   EXPECT_EQ(summarize(findings),
             (std::vector<std::string>{
@@ -132,11 +124,11 @@ TEST(Lint, FindingsSortByIdBytesThenCriterion) {
 }
 
 TEST(Lint, PromptListsEveryRequirementAsWritten) {
-  Requirement no_stages = req("REQ-C", "");
+  Requirement no_stages = requirement("REQ-C", "", kStages);
   no_stages.required_stages.clear();
   const AgentReview review = lint_requirements(manifest_of({
-      req("REQ-B", "Parse the *manifest*"),
-      req("REQ-A", std::nullopt),
+      requirement("REQ-B", "Parse the *manifest*", kStages),
+      requirement("REQ-A", std::nullopt, kStages),
       no_stages,
   }));
   const std::string expected = testing::quality_prompt(3,

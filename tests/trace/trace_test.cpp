@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "manifest/manifest.h"
+#include "support/manifest_builders.h"
 #include "support/report_builders.h"
 #include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {
 
-Requirement req(std::string id, std::vector<std::string> stages,
-                Priority priority = Priority::Must) {
-  Requirement r;
-  r.id = std::move(id);
-  r.required_stages = std::move(stages);
-  r.priority = priority;
-  return r;
-}
+using testing::requirement;
 
 // One line per finding: code, id, path, line, stage, severity.
 std::vector<std::string> describe(const std::vector<Finding>& findings) {
@@ -32,7 +26,7 @@ std::vector<std::string> describe(const std::vector<Finding>& findings) {
 
 TEST(EvaluateTrace, EvidenceIsDeduplicatedAndOrderedFilesBeforeSignoffs) {
   Manifest manifest;
-  manifest.requirements = {req("REQ-A", {"impl"})};
+  manifest.requirements = {requirement("REQ-A", std::nullopt, {"impl"})};
   manifest.signoffs = {{"REQ-A", "impl", "https://z"},
                        {"REQ-A", "impl", "https://a"},
                        {"REQ-A", "impl", "https://z"}};
@@ -58,7 +52,8 @@ TEST(EvaluateTrace, EvidenceIsDeduplicatedAndOrderedFilesBeforeSignoffs) {
 // never repeats a file position, whatever the texts.
 TEST(EvaluateTrace, RepeatsAreFoundWithinOneRequirementAndStage) {
   Manifest manifest;
-  manifest.requirements = {req("REQ-A", {}), req("REQ-B", {})};
+  manifest.requirements = {requirement("REQ-A", std::nullopt, {}),
+                           requirement("REQ-B", std::nullopt, {})};
   manifest.signoffs = {{"REQ-A", "impl", "src/a.cpp"},
                        {"REQ-A", "unit", "src/a.cpp"},
                        {"REQ-A", "impl", "src/a.cpp"}};
@@ -87,10 +82,11 @@ TEST(EvaluateTrace, RepeatsAreFoundWithinOneRequirementAndStage) {
 TEST(EvaluateTrace, RowsStagesAndFindingsFollowTheFixedOrders) {
   Manifest manifest;
   manifest.stages = {{"perf", std::nullopt}};
-  Requirement b = req("REQ-B", {"unit", "doc", "unit"}, Priority::Could);
+  Requirement b = requirement("REQ-B", std::nullopt, {"unit", "doc", "unit"}, Priority::Could);
   b.title = "Bee";
   b.req_type = "API";
-  manifest.requirements = {b, req("REQ-A", {}), req("REQ-C", {"doc"})};
+  manifest.requirements = {b, requirement("REQ-A", std::nullopt, {}),
+                           requirement("REQ-C", std::nullopt, {"doc"})};
   manifest.signoffs = {{"REQ-C", "doc", "https://signed"}};
   manifest.groups = {{"core", {"REQ-B"}}};
   ScanResult scan;
