@@ -6,12 +6,13 @@
 #include <random>
 #include <string>
 
+#include "support/item_builders.h"
+
 namespace quorvane {
 namespace {
 
-Item item(std::string name, unsigned start, unsigned end, bool scoped = true) {
-  return Item{std::move(name), start, end, scoped, ItemCategory::Function};
-}
+using testing::scoped;
+using testing::item;
 
 std::string name_of(const Item* found) { return found ? found->name : "-"; }
 
@@ -31,40 +32,40 @@ TEST(ItemLookup, ChoosesByStartLineThenWalkOrder) {
   const std::vector<LookupCase> cases = {
       {"no items", {}, {}, {}, kAny, 4, "-", "-"},
       {"equal starts: the later item when both reach the line",
-       {item("outer", 3, 10), item("inner", 3, 8)}, {}, {}, kAny, 5, "inner", "-"},
+       {scoped("outer", 3, 10), scoped("inner", 3, 8)}, {}, {}, kAny, 5, "inner", "-"},
       {"equal starts: the earlier item when only it reaches the line",
-       {item("outer", 3, 10), item("inner", 3, 5)}, {}, {}, kAny, 7, "outer", "-"},
+       {scoped("outer", 3, 10), scoped("inner", 3, 5)}, {}, {}, kAny, 7, "outer", "-"},
       {"equal starts below: the first in walk order",
-       {item("decl", 5, 9), item("stmt", 5, 5)}, {}, {}, kAny, 4, "-", "decl"},
+       {scoped("decl", 5, 9), scoped("stmt", 5, 5)}, {}, {}, kAny, 4, "-", "decl"},
       {"greatest start wins whatever the walk order",
-       {item("late", 5, 9), item("early", 1, 20)}, {}, {}, kAny, 6, "late", "-"},
+       {scoped("late", 5, 9), scoped("early", 1, 20)}, {}, {}, kAny, 6, "late", "-"},
       {"smallest start below wins whatever the walk order",
-       {item("far", 9, 9), item("near", 6, 7)}, {}, {}, kAny, 5, "-", "near"},
+       {scoped("far", 9, 9), scoped("near", 6, 7)}, {}, {}, kAny, 5, "-", "near"},
       {"the last starter ended: an earlier one still spans the line",
-       {item("f", 1, 20), item("a", 3, 4), item("b", 5, 6), item("c", 7, 7)}, {}, {}, kAny, 10,
-       "f", "-"},
+       {scoped("f", 1, 20), scoped("a", 3, 4), scoped("b", 5, 6), scoped("c", 7, 7)}, {}, {}, kAny,
+       10, "f", "-"},
       {"siblings sharing a line: the later one on the shared line",
-       {item("a", 1, 5), item("b", 5, 8)}, {}, {}, kAny, 5, "b", "-"},
+       {scoped("a", 1, 5), scoped("b", 5, 8)}, {}, {}, kAny, 5, "b", "-"},
       {"siblings sharing a line: the earlier one before it",
-       {item("a", 1, 5), item("b", 5, 8)}, {}, {}, kAny, 4, "a", "b"},
-      {"the line is the item's last line", {item("f", 2, 6), item("g", 8, 9)}, {}, {7}, kAny, 6,
+       {scoped("a", 1, 5), scoped("b", 5, 8)}, {}, {}, kAny, 4, "a", "b"},
+      {"the line is the item's last line", {scoped("f", 2, 6), scoped("g", 8, 9)}, {}, {7}, kAny, 6,
        "f", "g"},
       {"unscoped items are passed over",
-       {item("f", 1, 10), item("x", 4, 6, false), item("g", 8, 9)}, {}, {7}, ItemScope::ScopedOnly,
+       {scoped("f", 1, 10), item("x", 4, 6), scoped("g", 8, 9)}, {}, {7}, ItemScope::ScopedOnly,
        5, "f", "-"},
       {"an unscoped item spanning the line is no enclosing candidate",
-       {item("x", 4, 6, false), item("g", 7, 9)}, {}, {}, ItemScope::ScopedOnly, 5, "-", "-"},
+       {item("x", 4, 6), scoped("g", 7, 9)}, {}, {}, ItemScope::ScopedOnly, 5, "-", "-"},
       {"an unscoped item spanning the line is, with any scope",
-       {item("x", 4, 6, false), item("g", 7, 9)}, {}, {}, kAny, 5, "x", "-"},
-      {"directly above: no line between", {item("run", 5, 9)}, {}, {}, kAny, 4, "-", "run"},
-      {"blank and comment lines between", {item("run", 8, 9)}, {2, 5}, {3, 4, 6, 7}, kAny, 1, "-",
+       {item("x", 4, 6), scoped("g", 7, 9)}, {}, {}, kAny, 5, "x", "-"},
+      {"directly above: no line between", {scoped("run", 5, 9)}, {}, {}, kAny, 4, "-", "run"},
+      {"blank and comment lines between", {scoped("run", 8, 9)}, {2, 5}, {3, 4, 6, 7}, kAny, 1, "-",
        "run"},
-      {"a code line between", {item("run", 8, 9)}, {2, 5}, {3, 4, 7}, kAny, 1, "-", "-"},
-      {"lines past every blank and trivia line are code", {item("run", 9, 9)}, {2}, {3}, kAny, 1,
+      {"a code line between", {scoped("run", 8, 9)}, {2, 5}, {3, 4, 7}, kAny, 1, "-", "-"},
+      {"lines past every blank and trivia line are code", {scoped("run", 9, 9)}, {2}, {3}, kAny, 1,
        "-", "-"},
-      {"filler sets that run on past the item", {item("run", 4, 4)}, {2, 7, 8}, {3, 9}, kAny, 1,
+      {"filler sets that run on past the item", {scoped("run", 4, 4)}, {2, 7, 8}, {3, 9}, kAny, 1,
        "-", "run"},
-      {"a line far below everything", {item("f", 1, 3)}, {2}, {}, kAny, 1000, "-", "-"},
+      {"a line far below everything", {scoped("f", 1, 3)}, {2}, {}, kAny, 1000, "-", "-"},
   };
   for (const auto& c : cases) {
     FileSymbols symbols;
@@ -116,7 +117,9 @@ TEST(ItemLookup, AgreesWithTheOnePassChoiceOnEveryLine) {
     for (unsigned i = 0; i < count; ++i) {
       const unsigned start = 1 + below(lines);
       const unsigned end = start + below(lines - start + 2);
-      symbols.items.push_back(item(fmt::format("i{}", i), start, end, below(3) != 0));
+      std::string name = fmt::format("i{}", i);
+      symbols.items.push_back(below(3) != 0 ? scoped(std::move(name), start, end)
+                                            : item(std::move(name), start, end));
     }
     for (unsigned line = 1; line <= lines + 1; ++line) {
       const unsigned kind = below(3);

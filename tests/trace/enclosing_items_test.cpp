@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/item_builders.h"
 
 namespace quorvane {
 namespace {
 
-Item scoped(std::string name, unsigned start, unsigned end) {
-  return Item{std::move(name), start, end, true, ItemCategory::Function};
-}
+using testing::scoped;
+using testing::item;
 
 TEST(EnclosingSymbol, ChoosesByTheAttachRuleOverScopedItemsOnly) {
   // 1  impl Widget {            (scoped, 1-12)
@@ -28,9 +28,9 @@ TEST(EnclosingSymbol, ChoosesByTheAttachRuleOverScopedItemsOnly) {
   // 14 struct S;                (unscoped)
   FileSymbols symbols;
   symbols.items = {scoped("Widget", 1, 12), scoped("Widget::draw", 3, 8),
-                   Item{"x", 4, 4, false, ItemCategory::ValueDeclaration},
+                   item("x", 4, 4, ItemCategory::ValueDeclaration),
                    scoped("Widget::draw::inner", 7, 7), scoped("Widget::after", 11, 11),
-                   Item{"S", 14, 14, false, ItemCategory::TypeModuleBlock}};
+                   item("S", 14, 14, ItemCategory::TypeModuleBlock)};
   symbols.trivia_lines = {2, 5, 9, 13};
   symbols.blank_lines = {6};
 

@@ -4,14 +4,15 @@
 
 #include "support/e2e.h"
 #include "manifest/manifest.h"
+#include "support/item_builders.h"
+#include "support/manifest_builders.h"
 #include "scan/scan_result.h"
 
 namespace quorvane {
 namespace {
 
-Item item(std::string name, unsigned start, unsigned end, ItemCategory category) {
-  return Item{std::move(name), start, end, false, category};
-}
+// The items below are unscoped: placement looks at their lines and category.
+using testing::item;
 
 // The custom extensions of the manifests below.
 const ExtensionMap kCustomExtensions = {{"kt", ScanLanguage::CLike}, {"mdx", ScanLanguage::Markdown}};
@@ -189,10 +190,8 @@ class CheckPlacement : public ::testing::Test {
   Manifest manifest_with(std::vector<std::string> ids) {
     Manifest manifest;
     for (auto& id : ids) {
-      Requirement r;
-      r.id = std::move(id);
-      r.priority = Priority::Should;
-      manifest.requirements.push_back(std::move(r));
+      manifest.requirements.push_back(
+          testing::requirement(std::move(id), std::nullopt, {}, Priority::Should));
     }
     manifest.extensions = kCustomExtensions;
     return manifest;
