@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/text_builders.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -45,12 +46,7 @@ std::string repeated_sum(std::size_t terms) {
   return sum;
 }
 
-std::string repeated(std::string_view line, std::size_t count) {
-  std::string text;
-  text.reserve(line.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += line;
-  return text;
-}
+using testing::repeated;
 
 std::string yaml_lines(std::size_t count) {
   std::string text = "# [impl->REQ-A]\n";

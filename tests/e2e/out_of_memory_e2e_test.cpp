@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/text_builders.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -23,12 +24,7 @@ namespace {
   return manifest;
 }
 
-std::string repeated(std::string_view text, std::size_t count) {
-  std::string out;
-  out.reserve(text.size() * count);
-  for (std::size_t i = 0; i < count; ++i) out += text;
-  return out;
-}
+using testing::repeated;
 
 // The address space is capped at 96 MiB, about twice what the program needs
 // to start. AddressSanitizer reserves terabytes of address space for itself;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/text_builders.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -24,11 +25,7 @@ const std::string kList =
     "note: 1 tag-carrying file(s) not placement-judged (no grammar for the language, or the "
     "parse recovered from errors)\n";
 
-std::string repeated(const std::string& unit, std::size_t times) {
-  std::string text;
-  for (std::size_t i = 0; i < times; ++i) text += unit;
-  return text;
-}
+using testing::repeated;
 
 // The tag sits inside function f, on line 2.
 std::string change_contract(const std::string& path) {

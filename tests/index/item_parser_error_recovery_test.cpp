@@ -11,16 +11,10 @@
 
 #include "index/item_parser.h"
 #include "languages/grammars.h"
+#include "support/text_builders.h"
 
 namespace quorvane::testing {
 namespace {
-
-std::string repeated(std::string_view unit, std::size_t times) {
-  std::string text;
-  text.reserve(unit.size() * times);
-  for (std::size_t i = 0; i < times; ++i) text += unit;
-  return text;
-}
 
 struct RecoveryCase {
   const char* name;
