@@ -8,28 +8,25 @@ namespace quorvane {
 namespace {
 
 using testing::finding;
+using testing::kBuiltinStages;
+using testing::make_row;
 
-// A row with a status for each of doc, impl, unit and int, complete in the
-// `complete` ones.
-RequirementReport row(std::string id, std::optional<std::string> type,
-                      std::vector<std::string> required, std::vector<std::string> complete) {
+// Evidence that makes each of `stages` complete.
+testing::StageEvidence complete(const std::vector<std::string>& stages) {
   testing::StageEvidence evidence;
-  for (const std::string& stage : complete) evidence[stage] = {FileEvidence{"f", 1}};
-  RequirementReport r = testing::report_row(std::move(id), std::move(required),
-                                            std::move(evidence), {"doc", "impl", "unit", "int"});
-  r.req_type = std::move(type);
-  return r;
+  for (const std::string& stage : stages) evidence[stage] = {FileEvidence{"f", 1}};
+  return evidence;
 }
 
 TraceReport sample() {
   TraceReport report;
   report.stage_order = {"doc", "impl", "unit", "int"};
   report.requirements = {
-      row("REQ-A", std::nullopt, {"unit"}, {}),
-      row("REQ-B", "B", {"doc"}, {}),
-      row("REQ-C", "A_B", {"unit", "int"}, {"unit"}),
-      row("REQ-D", "A", {}, {}),
-      row("REQ-E", "A", {"doc"}, {"doc"}),
+      make_row("REQ-A", std::nullopt, std::nullopt, {"unit"}, {}, kBuiltinStages),
+      make_row("REQ-B", "B", std::nullopt, {"doc"}, {}, kBuiltinStages),
+      make_row("REQ-C", "A_B", std::nullopt, {"unit", "int"}, complete({"unit"}), kBuiltinStages),
+      make_row("REQ-D", "A", std::nullopt, {}, {}, kBuiltinStages),
+      make_row("REQ-E", "A", std::nullopt, {"doc"}, complete({"doc"}), kBuiltinStages),
   };
   report.groups = {{"core", {"REQ-B", "REQ-A", "REQ-B"}}, {"empty", {}}};
   using namespace finding_code;

@@ -7,10 +7,7 @@
 namespace quorvane {
 namespace {
 
-using testing::builtin_row;
-using testing::compiled;
-using testing::finding;
-using testing::report_of;
+using namespace testing::contract_builders;
 
 TEST(ChangeContractText, MinimalContract) {
   auto report = report_of({builtin_row("REQ-A", {"doc", "impl"}, {{"doc", {FileEvidence{"a.md", 1}}}}),

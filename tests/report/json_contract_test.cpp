@@ -10,10 +10,7 @@
 namespace quorvane {
 namespace {
 
-using testing::builtin_row;
-using testing::compiled;
-using testing::finding;
-using testing::report_of;
+using namespace testing::contract_builders;
 
 TEST(ChangeContractJson, MinimalContractHasEmptyArrays) {
   auto report = report_of({builtin_row("REQ-A", {"impl"}), builtin_row("REQ-B", {})});

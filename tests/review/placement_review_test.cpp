@@ -8,23 +8,21 @@
 namespace quorvane {
 namespace {
 
-RequirementReport row(std::string id, std::optional<std::string> title,
-                      testing::StageEvidence stages) {
-  RequirementReport r = testing::report_row(std::move(id), {}, std::move(stages));
-  r.title = std::move(title);
-  return r;
-}
+// The rows below have no type and no required stage, and a status for just
+// the stages they have evidence of.
+using testing::make_row;
 
 TEST(Review, PlacementsSortByStageNamePathAndNumericLine) {
   TraceReport report;
   report.requirements = {
-      row("REQ-A", "Log in",
-          {{"unit", {FileEvidence{"tests/a.rs", 3}}},
-           {"impl", {FileEvidence{"src/b.rs", 12}, FileEvidence{"src/b.rs", 7},
-                     FileEvidence{"src/a.rs", 40}, FileEvidence{"src/b.rs", 7}}},
-           {"int", {SignoffEvidence{"https://ci/1"}, FileEvidence{"it/x.sh", 1}}}}),
-      row("REQ-B", std::nullopt, {{"doc", {FileEvidence{"README.md", 2}}}}),
-      row("REQ-C", "Only signed off", {{"doc", {SignoffEvidence{"https://wiki/c"}}}}),
+      make_row("REQ-A", std::nullopt, "Log in", {},
+               {{"unit", {FileEvidence{"tests/a.rs", 3}}},
+                {"impl", {FileEvidence{"src/b.rs", 12}, FileEvidence{"src/b.rs", 7},
+                          FileEvidence{"src/a.rs", 40}, FileEvidence{"src/b.rs", 7}}},
+                {"int", {SignoffEvidence{"https://ci/1"}, FileEvidence{"it/x.sh", 1}}}}),
+      make_row("REQ-B", std::nullopt, std::nullopt, {}, {{"doc", {FileEvidence{"README.md", 2}}}}),
+      make_row("REQ-C", std::nullopt, "Only signed off", {},
+               {{"doc", {SignoffEvidence{"https://wiki/c"}}}}),
   };
   const AgentReview review = review_placements(report);
   EXPECT_EQ(review.queued, 7u);
@@ -46,8 +44,9 @@ TEST(Review, PlacementsSortByStageNamePathAndNumericLine) {
 
 TEST(Review, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
   TraceReport report;
-  report.requirements = {row("REQ-C", "Signed", {{"doc", {SignoffEvidence{"https://x"}}}}),
-                         row("REQ-D", "Bare", {{"impl", {}}})};
+  report.requirements = {
+      make_row("REQ-C", std::nullopt, "Signed", {}, {{"doc", {SignoffEvidence{"https://x"}}}}),
+      make_row("REQ-D", std::nullopt, "Bare", {}, {{"impl", {}}})};
   const AgentReview review = review_placements(report);
   EXPECT_EQ(review.queued, 0u);
   EXPECT_EQ(review.agent_prompt,
@@ -56,10 +55,11 @@ TEST(Review, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
 
 TEST(Review, KeepChangedEvidenceDropsUnchangedLinesAndSignoffs) {
   TraceReport report;
-  report.requirements = {row("REQ-A", "A",
-                             {{"impl", {FileEvidence{"src/a.rs", 3}, FileEvidence{"src/a.rs", 4},
-                                        FileEvidence{"src/b.rs", 3}}},
-                              {"doc", {SignoffEvidence{"https://x"}}}})};
+  report.requirements = {
+      make_row("REQ-A", std::nullopt, "A", {},
+               {{"impl", {FileEvidence{"src/a.rs", 3}, FileEvidence{"src/a.rs", 4},
+                          FileEvidence{"src/b.rs", 3}}},
+                {"doc", {SignoffEvidence{"https://x"}}}})};
   keep_changed_evidence(report, ChangedLines{{"src/a.rs", {3, 9}}});
   const auto& stages = report.requirements[0].stages;
   EXPECT_EQ(stages.at("impl").evidence, (std::vector<Evidence>{FileEvidence{"src/a.rs", 3}}));

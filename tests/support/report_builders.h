@@ -51,26 +51,23 @@ inline RequirementReport report_row(std::string id, std::vector<std::string> req
 // A finding with every field a test names.
 inline Finding make_finding(FindingCode code, Priority severity, std::optional<std::string> id,
                             std::optional<std::string> criterion, std::optional<std::string> stage,
-                     std::optional<std::string> path, std::optional<unsigned> line,
-                     std::string message) {
-  Finding f;
-  f.code = code;
+                            std::optional<std::string> path, std::optional<unsigned> line,
+                            std::string message) {
+  Finding f = finding(code, std::move(id), std::move(path), line, std::move(stage),
+                      std::move(message));
   f.severity = severity;
-  f.requirement_id = std::move(id);
   f.criterion = std::move(criterion);
-  f.stage = std::move(stage);
-  f.path = std::move(path);
-  f.line = line;
-  f.message = std::move(message);
   return f;
 }
 
+// A row with a type and a title, and a status for every stage of
+// `stage_order` and of `evidence`, complete where it has evidence.
 inline RequirementReport make_row(std::string id, std::optional<std::string> type,
-                           std::optional<std::string> title, std::vector<std::string> required,
-                           testing::StageEvidence evidence,
-                           const std::vector<std::string>& stage_order) {
+                                  std::optional<std::string> title,
+                                  std::vector<std::string> required, StageEvidence evidence = {},
+                                  const std::vector<std::string>& stage_order = {}) {
   RequirementReport row =
-      testing::report_row(std::move(id), std::move(required), std::move(evidence), stage_order);
+      report_row(std::move(id), std::move(required), std::move(evidence), stage_order);
   row.req_type = std::move(type);
   row.title = std::move(title);
   return row;
@@ -112,13 +109,9 @@ inline FindingRefs all_findings(const TraceReport& report) {
 // A requirement-quality finding, as lint reports it.
 inline Finding lint_finding(std::string id, std::string criterion, std::string message,
                             Priority severity = Priority::Must) {
-  Finding f;
-  f.code = finding_code::kRequirementQuality;
-  f.severity = severity;
-  f.requirement_id = std::move(id);
-  f.criterion = std::move(criterion);
-  f.message = std::move(message);
-  return f;
+  return make_finding(finding_code::kRequirementQuality, severity, std::move(id),
+                      std::move(criterion), std::nullopt, std::nullopt, std::nullopt,
+                      std::move(message));
 }
 
 // The stages every manifest has, in their order.
@@ -129,12 +122,12 @@ inline const std::vector<std::string> kBuiltinStages = {"doc", "impl", "unit", "
 inline RequirementReport builtin_row(std::string id, std::vector<std::string> required,
                                      StageEvidence evidence = {},
                                      std::optional<std::string> title = std::nullopt) {
-  RequirementReport row = report_row(std::move(id), std::move(required), std::move(evidence), kBuiltinStages);
-  row.title = std::move(title);
-  return row;
+  return make_row(std::move(id), std::nullopt, std::move(title), std::move(required),
+                  std::move(evidence), kBuiltinStages);
 }
 
-inline TraceReport report_of(std::vector<RequirementReport> rows, std::vector<Finding> findings = {}) {
+inline TraceReport report_of(std::vector<RequirementReport> rows,
+                             std::vector<Finding> findings = {}) {
   return TraceReport{std::move(rows), std::move(findings), kBuiltinStages, {}, 0};
 }
 
@@ -144,5 +137,14 @@ inline ChangeContract compiled(const TraceReport& report, const std::vector<std:
   EXPECT_TRUE(contract.ok()) << (contract.ok() ? "" : contract.error());
   return contract.ok() ? std::move(contract).value() : ChangeContract{};
 }
+
+// What the tests of a change contract build it from, brought in with one
+// `using namespace testing::contract_builders;`.
+namespace contract_builders {
+using testing::builtin_row;
+using testing::compiled;
+using testing::finding;
+using testing::report_of;
+}  // namespace contract_builders
 
 }  // namespace quorvane::testing

@@ -8,10 +8,7 @@
 namespace quorvane {
 namespace {
 
-using testing::builtin_row;
-using testing::compiled;
-using testing::finding;
-using testing::report_of;
+using namespace testing::contract_builders;
 
 std::vector<std::string> target_ids(const ChangeContract& contract) {
   std::vector<std::string> ids;
