@@ -142,20 +142,6 @@ std::string prompt_with(std::size_t count, const std::string& sections) {
   return testing::placement_prompt(count, sections);
 }
 
-// A JSON string of a text that holds no control character but line feeds.
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 TEST(FileNames, LineFeedsAndTabsInPathsStayOnTheirLine) {
   const std::string prompt =
       prompt_with(2, "### REQ-A \u2014 Alpha\n- impl  " + kForgingShown + ":1\n- impl  " +
@@ -195,10 +181,15 @@ TEST(FileNames, LineFeedsAndTabsInPathsStayOnTheirLine) {
           {{"review"},
            "Tag placement review: no deterministic findings; 2 tag placements queued for agent "
            "review.\n\n" + prompt},
-          // The prompt inside the JSON is the text prompt.
+          // The prompt inside the JSON is the text prompt; the backslashes
+          // that keep each name on its line are escaped once more.
           {{"review", "--json"},
            "{\n  \"schemaVersion\": 1,\n  \"findings\": [],\n  \"agentPrompt\": " +
-               json_string(prompt) + "\n}\n"},
+               testing::placement_prompt_json(
+                   2, R"(### REQ-A — Alpha\n)"
+                      R"(- impl  a.rs:1\\n\\n### REQ-B — Bravo\\n- impl  b.rs:1\n)"
+                      R"(- impl  tab\\there.rs:2\n\n)") +
+               "\n}\n"},
       });
 }
 
