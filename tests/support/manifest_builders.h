@@ -15,18 +15,17 @@ namespace quorvane::testing {
 inline Requirement requirement(std::string id, std::optional<std::string> title,
                                std::vector<std::string> required_stages,
                                Priority priority = Priority::Must) {
-  Requirement r;
-  r.id = std::move(id);
-  r.title = std::move(title);
-  r.required_stages = std::move(required_stages);
-  r.priority = priority;
-  return r;
+  return Requirement{.id = std::move(id),
+                     .title = std::move(title),
+                     .req_type = std::nullopt,
+                     .required_stages = std::move(required_stages),
+                     .priority = priority};
 }
 
 inline Manifest manifest_of(std::vector<Requirement> requirements) {
-  Manifest m;
-  m.requirements = std::move(requirements);
-  return m;
+  Manifest manifest;
+  manifest.requirements = std::move(requirements);
+  return manifest;
 }
 
 }  // namespace quorvane::testing
