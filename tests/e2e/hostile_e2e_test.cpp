@@ -158,26 +158,13 @@ TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
   TempRepo repo({{"quorvane.toml", std::string(kManifest) + "[scan]\ngit = \"off\"\n"},
                  kCoveringSource});
   make_sparse(repo.root() / "big.rs", std::uintmax_t{3} << 30);
-  SpawnOptions options;
 #if defined(__SANITIZE_ADDRESS__)
-  options.env = repo.environment();
-  const std::string cap = "allocator_may_return_null=1:max_allocation_size_mb=1024";
-  auto asan = std::find_if(options.env.begin(), options.env.end(),
-                           [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
-  if (asan == options.env.end()) {
-    options.env.push_back("ASAN_OPTIONS=" + cap);
-  } else {
-    *asan += ":" + cap;
-  }
-  RunResult result = repo.run({"list"}, options);
   // The sanitizer says so on standard error when it refuses an allocation.
-  const std::string warning = "WARNING: AddressSanitizer failed to allocate";
-  if (const auto at = result.err.find(warning); at != std::string::npos) {
-    const auto line_start = result.err.rfind('\n', at);
-    const auto begin = line_start == std::string::npos ? 0 : line_start + 1;
-    result.err.erase(begin, result.err.find('\n', at) + 1 - begin);
-  }
+  const RunResult result = run_with_asan_options(
+      repo, {"list"}, "allocator_may_return_null=1:max_allocation_size_mb=1024",
+      "WARNING: AddressSanitizer failed to allocate");
 #else
+  SpawnOptions options;
   options.wrapper = {"prlimit", "--as=1073741824", "--"};
   const RunResult result = repo.run({"list"}, options);
 #endif

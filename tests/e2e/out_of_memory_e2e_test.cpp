@@ -30,27 +30,12 @@ using testing::repeated;
 // to start. AddressSanitizer reserves terabytes of address space for itself;
 // there its own limit on resident memory makes allocations fail instead.
 RunResult run_capped(const TempRepo& repo, const std::vector<std::string>& args) {
-  SpawnOptions options;
 #if defined(__SANITIZE_ADDRESS__)
-  options.env = repo.environment();
-  const std::string cap = "allocator_may_return_null=1:soft_rss_limit_mb=80";
-  auto asan = std::find_if(options.env.begin(), options.env.end(),
-                           [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
-  if (asan == options.env.end()) {
-    options.env.push_back("ASAN_OPTIONS=" + cap);
-  } else {
-    *asan += ":" + cap;
-  }
-  RunResult result = repo.run(args, options);
   // The sanitizer says so on standard error when the limit is reached.
-  const std::string notice = "AddressSanitizer: soft rss limit exhausted";
-  if (const auto at = result.err.find(notice); at != std::string::npos) {
-    const auto line_start = result.err.rfind('\n', at);
-    const auto begin = line_start == std::string::npos ? 0 : line_start + 1;
-    result.err.erase(begin, result.err.find('\n', at) + 1 - begin);
-  }
-  return result;
+  return run_with_asan_options(repo, args, "allocator_may_return_null=1:soft_rss_limit_mb=80",
+                               "AddressSanitizer: soft rss limit exhausted");
 #else
+  SpawnOptions options;
   options.wrapper = {"prlimit", "--as=100663296", "--"};
   return repo.run(args, options);
 #endif

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,27 @@ void expect_cases(const std::vector<Case>& cases) {
     EXPECT_EQ(result.err, with_root(c.err, repo)) << "standard error of " << c.name;
     EXPECT_EQ(result.status, c.status) << "exit status of " << c.name;
   }
+}
+
+RunResult run_with_asan_options(const TempRepo& repo, const std::vector<std::string>& args,
+                                const std::string& asan_options, const std::string& notice) {
+  SpawnOptions options;
+  options.env = repo.environment();
+  auto asan = std::find_if(options.env.begin(), options.env.end(), [](const std::string& entry) {
+    return entry.starts_with("ASAN_OPTIONS=");
+  });
+  if (asan == options.env.end()) {
+    options.env.push_back("ASAN_OPTIONS=" + asan_options);
+  } else {
+    *asan += ":" + asan_options;
+  }
+  RunResult result = repo.run(args, options);
+  if (const auto at = result.err.find(notice); at != std::string::npos) {
+    const auto line_start = result.err.rfind('\n', at);
+    const auto begin = line_start == std::string::npos ? 0 : line_start + 1;
+    result.err.erase(begin, result.err.find('\n', at) + 1 - begin);
+  }
+  return result;
 }
 
 }  // namespace quorvane::e2e

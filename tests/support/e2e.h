@@ -32,4 +32,11 @@ struct Case {
 // error, "{root}" stands for the repository's path.
 void expect_cases(const std::vector<Case>& cases);
 
+// Runs quorvane built with AddressSanitizer, with `asan_options` added to
+// the sanitizer's options (its own limits stand in for a memory cap there),
+// and drops from standard error the line of the sanitizer's own that holds
+// `notice`, so that what is left is the program's.
+RunResult run_with_asan_options(const TempRepo& repo, const std::vector<std::string>& args,
+                                const std::string& asan_options, const std::string& notice);
+
 }  // namespace quorvane::e2e
