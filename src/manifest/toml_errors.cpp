@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "manifest/toml_key_depth.h"
 #include "platform/unicode.h"
 
 namespace quorvane {
@@ -70,6 +71,10 @@ std::string with_position(const toml::source_region& source, std::string_view me
 }  // namespace
 
 Result<toml::table> parse_toml(std::string_view text) {
+  if (const auto deep = find_key_too_deep(text)) {
+    return Error{fmt::format("line {}, column {}: a dotted key of more than {} parts", deep->line,
+                             deep->column, kMaxKeyParts)};
+  }
 #if TOML_EXCEPTIONS
   try {
     return toml::parse(text);

@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "support/e2e.h"
+#include "support/text_builders.h"
 
 namespace quorvane::e2e {
 namespace {
+
+using testing::repeated;
 
 // A broken manifest ends `list` with the loader's message alone: nothing on
 // standard output, the message and a newline on standard error, status 2.
@@ -44,6 +47,18 @@ TEST(ManifestEndToEnd, ListWithABrokenManifestShowsOnlyTheLoaderMessage) {
        {"list", "--json"},
        "",
        "manifest_error: duplicate requirement id 'REQ-A'\n",
+       2},
+      {"dotted key of 200,000 parts",
+       {{"quorvane.toml", repeated("a.", 200000) + "b = 1\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: cannot parse quorvane.toml (line 1, column 65: a dotted key of more than 32 parts)\n",
+       2},
+      {"table header of 200,000 parts",
+       {{"quorvane.toml", "[scan]\n[" + repeated("a.", 200000) + "b]\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: cannot parse quorvane.toml (line 2, column 66: a dotted key of more than 32 parts)\n",
        2},
       {"scan root outside the repository",
        {{"quorvane.toml", "[scan]\nroots = ['..']\n"}, source},
