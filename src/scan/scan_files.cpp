@@ -1,7 +1,11 @@
 #include "scan/scan_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/file_descriptor.h"
@@ -29,6 +33,7 @@ struct ScanContext {
   std::unordered_set<std::string> seen;
   FileReader reader;  // its buffer is reused for every file's text
   ScanResult result;
+  std::optional<std::string> canonical_root;  // made when the first listed link needs it
 };
 
 std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts) {
@@ -174,6 +179,28 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
   }
 }
 
+// The path with every link resolved, or "" when that fails.
+std::string canonical(const char* path) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path, nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+// Where the file a listed link leads to lies, when that is inside the
+// repository root; nothing for a link that leads out of it or nowhere. A link
+// out of the repository names a file of the machine that runs the scan, not
+// of the repository (/proc/self/environ, a key in a home directory), and some
+// of those never end (/proc/self/pagemap reads as gigabytes).
+std::optional<std::string> target_inside_root(ScanContext& context, const std::string& link) {
+  if (!context.canonical_root) context.canonical_root = canonical(context.root.c_str());
+  const std::string& root = *context.canonical_root;
+  std::string target = canonical(link.c_str());
+  if (root.empty() || target.size() <= root.size() || !target.starts_with(root)) {
+    return std::nullopt;
+  }
+  if (!root.ends_with('/') && target[root.size()] != '/') return std::nullopt;
+  return target;
+}
+
 void scan_listed_files(ScanContext& context, const std::vector<std::string>& listed,
                        const std::vector<std::string>& scan_roots) {
   std::vector<std::string> roots;
@@ -191,6 +218,22 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
     if (file.dir_fd < 0) {
       full_path = (context.root / raw).native();
       file = FileRef{AT_FDCWD, full_path.c_str()};
+    }
+    // A file deleted from the work tree, a submodule's directory or a FIFO is
+    // passed over without a record; a link is read through only where it
+    // stays inside the repository.
+    struct stat info {};
+    if (::fstatat(file.dir_fd, file.path, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    std::string target;
+    if (S_ISLNK(info.st_mode)) {
+      auto inside = target_inside_root(context, (context.root / raw).native());
+      if (!inside) continue;
+      target = std::move(*inside);
+      file = FileRef{AT_FDCWD, target.c_str()};
+    } else if (S_ISREG(info.st_mode)) {
+      file.known_regular = true;
+    } else {
+      continue;
     }
     scan_file_with_language(context, file, raw, std::move(text), *language);
   }
@@ -233,6 +276,7 @@ ScanResult scan_repository(const fs::path& root, const std::vector<std::string>&
                       known_stages,
                       FileDescriptor(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
                       compile_patterns(exclude),
+                      {},
                       {},
                       {},
                       {}};

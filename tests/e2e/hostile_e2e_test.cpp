@@ -190,6 +190,30 @@ TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
   }
 }
 
+// git lists links as files, but one that leads out of the repository names
+// a file of the machine that runs the scan, not of the repository: it is
+// passed over, as a dangling link is. Here the program's own environment
+// holds a tag, another file outside holds one, and /proc/self/pagemap reads
+// as gigabytes.
+TEST(HostileRepositories, TrackedLinksOutOfTheRepositoryAreNotRead) {
+  TempRepo repo({{"quorvane.toml", kManifest}, {"src/lib.rs", "fn f() {}\n"}});
+  repo.write("../outside.rs", "// [impl->REQ-A]\nfn g() {}\n");
+  repo.symlink("/proc/self/environ", "env.rs");
+  repo.symlink("/proc/self/pagemap", "pagemap.rs");
+  repo.symlink("../outside.rs", "up.rs");
+  repo.symlink((repo.root().parent_path() / "outside.rs").string(), "src/absolute.rs");
+  repo.symlink("../../outside.rs", "src/up.rs");
+  repo.git_init();
+  repo.commit_all();
+  SpawnOptions options;
+  options.env = repo.environment();
+  options.env.push_back("TAG=\n// [impl->REQ-A]\nfn f() {}\n");
+  const RunResult result = repo.run({"list"}, options);
+  EXPECT_EQ(result.out, kUncovered);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {
   TempRepo repo({{"quorvane.toml", kManifest},
                  {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"},

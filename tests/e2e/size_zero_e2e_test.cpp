@@ -1,5 +1,5 @@
-// Files whose size reads as 0 but which hold text, as those of /proc do: the
-// manifest and every scanned file are read to their end.
+// A manifest whose size reads as 0 but which holds text, as the files of
+// /proc do, is read to its end.
 #include <filesystem>
 #include <string>
 
@@ -21,33 +21,6 @@ TEST(SizeZeroEndToEnd, ManifestIsReadToItsEnd) {
             "manifest_error: cannot parse quorvane.toml (line 1, column 6: Error while parsing "
             "key-value pair: expected '=', saw '\\n')\n");
   EXPECT_EQ(result.status, 2);
-}
-
-// The program's own environment, as /proc/self/environ shows it to the
-// program, holds the tag: 200 KB of padding before it makes the reader go on
-// past every buffer it starts with. git lists the link, and git mode reads
-// what a link names.
-TEST(SizeZeroEndToEnd, ScannedFileIsReadToItsEnd) {
-  TempRepo repo(std::vector<FixtureFile>{
-      {"quorvane.toml", "[[requirements]]\nid = \"REQ-A\"\nrequired_stages = [\"impl\"]\n"}});
-  fs::create_symlink("/proc/self/environ", repo.root() / "env.rs");
-  repo.git_init();
-  repo.commit_all();
-  SpawnOptions options;
-  options.env = repo.environment();
-  // One environment entry may hold at most 128 KiB.
-  options.env.push_back("PAD1=" + std::string(100'000, 'x'));
-  options.env.push_back("PAD2=" + std::string(100'000, 'x'));
-  options.env.push_back("TAG=\n// [impl->REQ-A]\nfn f() {}\n");
-  const RunResult result = repo.run({"list"}, options);
-  EXPECT_EQ(result.out,
-            "1 requirements: 1 complete, 0 incomplete, 0 findings\n"
-            "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
-            "\n"
-            "note: 1 tag-carrying file(s) not placement-judged (no grammar for the language, or "
-            "the parse recovered from errors)\n");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/read_file.h"
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +92,33 @@ TEST(FileReader, FileThatReportsNoSizeIsReadToItsEnd) {
     ASSERT_EQ(reader.read(FileRef{AT_FDCWD, path, known_regular}), ReadOutcome::Read) << reader.error();
     EXPECT_EQ(reader.text(), "Linux\n");
   }
+}
+
+// Past every buffer the reader starts with: a child's environment of 200 KB,
+// as /proc shows it (one entry may hold at most 128 KiB).
+TEST(FileReader, FileThatReportsNoSizeIsReadPastItsFirstBuffers) {
+  std::string pad1 = "PAD1=" + std::string(100'000, 'x');
+  std::string pad2 = "PAD2=" + std::string(100'000, 'y');
+  std::string last = "LAST=1";
+  char* env[] = {pad1.data(), pad2.data(), last.data(), nullptr};
+  std::string program = "sleep";
+  std::string seconds = "60";
+  char* argv[] = {program.data(), seconds.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, env), 0);
+  // The child's environment shows only once its exec has set it up.
+  FileReader reader;
+  const fs::path path = "/proc/" + std::to_string(pid) + "/environ";
+  ReadOutcome outcome = reader.read(path);
+  for (int i = 0; i < 5000 && outcome == ReadOutcome::Read && reader.text().empty(); ++i) {
+    ::usleep(1000);
+    outcome = reader.read(path);
+  }
+  const std::string text(reader.text());
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_EQ(outcome, ReadOutcome::Read) << reader.error();
+  EXPECT_EQ(text, pad1 + '\0' + pad2 + '\0' + last + '\0');
 }
 
 }  // namespace
