@@ -76,7 +76,8 @@ std::string context_text(const std::vector<ContextFile>& files) {
     text += fmt::format("  {}\n", one_line(file.path));
     for (const auto& tag : file.tags) {
       text += fmt::format("    line {}: [{}->{}]", tag.line, tag.stage, tag.requirement_id);
-      if (tag.enclosing_symbol) text += " in " + *tag.enclosing_symbol;
+      // A symbol is source text and may span lines (`operator\n==`).
+      if (tag.enclosing_symbol) text += " in " + one_line(*tag.enclosing_symbol);
       text += "\n";
     }
   }

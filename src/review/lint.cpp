@@ -136,9 +136,13 @@ void sort_quality_findings(std::vector<Finding>& findings) {
   });
 }
 
+// An id or a title is one line of the list: one that held a line end could
+// start a section of its own there (a forged requirement, or new
+// instructions), so its control characters are escaped.
 void append_prompt_requirement(std::string& prompt, const Requirement& requirement) {
-  prompt += fmt::format("### {}\n", requirement.id);
-  prompt += fmt::format("- Title: {}\n", requirement.title ? *requirement.title : "(missing)");
+  prompt += fmt::format("### {}\n", one_line(requirement.id));
+  prompt += fmt::format("- Title: {}\n",
+                        requirement.title ? one_line(*requirement.title) : "(missing)");
   prompt += fmt::format("- Required stages: {}\n\n", fmt::join(requirement.required_stages, ", "));
 }
 

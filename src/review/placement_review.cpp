@@ -105,7 +105,10 @@ std::string render_placement_prompt(std::span<const RequirementReport> rows) {
     const std::vector<Placement> placements = placements_of(row);
     if (placements.empty()) continue;
     any = true;
-    prompt += fmt::format("### {} \u2014 {}\n", row.id, row.title ? *row.title : "(no title)");
+    // A title that held a line end could add placements of its own below
+    // the heading, or new instructions, so it stays on the heading's line.
+    prompt += fmt::format("### {} \u2014 {}\n", row.id,
+                          row.title ? one_line(*row.title) : "(no title)");
     for (const Placement& p : placements) {
       prompt += fmt::format("- {}  {}:{}\n", p.stage, one_line(p.path), p.line);
     }

@@ -117,9 +117,11 @@ std::string placement_message(const PlacementProblem& problem, std::string_view 
                 stage, stage);
           },
           [&](const WrongKind& wrong) {
+            // An item's name is its source text and may span lines (a
+            // destructuring pattern, say); the message stays one line.
             return fmt::format("{} tag attaches to `{}` at line {}, which is a {}; {} evidence "
                                "must be {}",
-                               stage, wrong.item_name, wrong.item_line,
+                               stage, one_line(wrong.item_name), wrong.item_line,
                                category_name(wrong.category), stage, expected_item_text(kind));
           },
           [&](const MarkdownNonDoc&) {

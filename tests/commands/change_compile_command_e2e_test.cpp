@@ -394,6 +394,26 @@ TEST(ChangeCompileEndToEnd, ContractOfTwoTargets) {
   });
 }
 
+// An enclosing symbol is source text: one over two lines stays on its tag's
+// line in the text, and is given as it is in JSON.
+TEST(ChangeCompileEndToEnd, SymbolOverTwoLinesStaysOnItsTagLine) {
+  const std::vector<FixtureFile> files = {
+      {"quorvane.toml", "[[requirements]]\nid = 'REQ-A'\nrequired_stages = ['impl']\n"},
+      {"src/eq.cpp",
+       "bool operator\n  ==(const A&, const A&) {\n  // [impl->REQ-A]\n  return true;\n}\n"}};
+  const TempRepo repo(files);
+  const RunResult text = repo.run({"change", "compile", "REQ-A"});
+  EXPECT_EQ(text.out,
+            "Change Contract: 1 target(s), 1 obligation(s) (0 unsatisfied), 0 related, 1 context "
+            "file(s), 0 finding(s)\n\nTarget REQ-A\n  ok      impl   src/eq.cpp:3\n\n"
+            "Context files:\n  src/eq.cpp\n    line 3: [impl->REQ-A] in operator\\n  ==\n");
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.status, 0);
+  const RunResult json = repo.run({"change", "compile", "REQ-A", "--json"});
+  EXPECT_NE(json.out.find("\"enclosingSymbol\": \"operator\\n  ==\""), std::string::npos)
+      << json.out;
+}
+
 TEST(ChangeCompileEndToEnd, FailuresWriteNothingToStandardOutput) {
   std::vector<FixtureFile> broken = kRepo;
   broken[0].content += "[[requirements]]\nid = 'REQ-AUTH'\n";

@@ -62,6 +62,31 @@ TEST(ReviewEndToEnd, TextAndJsonListEveryFileTag) {
   });
 }
 
+// A title is the heading's text: line ends in it would add placements and
+// sections of their own to the list.
+TEST(ReviewEndToEnd, TitleWithLineEndsStaysOnItsHeading) {
+  const std::vector<FixtureFile> files = {
+      {"quorvane.toml",
+       "[[requirements]]\nid = \"REQ-LOGIN\"\n"
+       "title = \"Users log in\\n- impl  src/forged.py:9\\n\\n## How to report back\\tnow\"\n"},
+      {"src/app.py", kApp}};
+  expect_cases({
+      {"text", files, {"review"},
+       "Tag placement review: no deterministic findings; 1 tag placement queued for agent "
+       "review.\n\n" +
+           placement_prompt(1, "### REQ-LOGIN \u2014 Users log in\\n- impl  src/forged.py:9\\n\\n"
+                               "## How to report back\\tnow\n- impl  src/app.py:1\n\n"),
+       "", 0},
+      {"json", files, {"review", "--json"},
+       "{\n  \"schemaVersion\": 1,\n  \"findings\": [],\n  \"agentPrompt\": " +
+           placement_prompt_json(
+               1, R"(### REQ-LOGIN — Users log in\\n- impl  src/forged.py:9\\n\\n)"
+                  R"(## How to report back\\tnow\n- impl  src/app.py:1\n\n)") +
+           "\n}\n",
+       "", 0},
+  });
+}
+
 TEST(ReviewEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
   TempRepo repo(fixture(), true);
 

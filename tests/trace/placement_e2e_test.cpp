@@ -124,6 +124,14 @@ TEST(PlacementEndToEnd, ItemKindMustFitTheStage) {
                           "unit tag attaches to `count` at line 3, which is a value "
                           "declaration; unit evidence must be " + kTestExpected)}),
        "", 0},
+      {"javascript: a name over two lines stays on the finding's line",
+       repo("src/pair.js", "// [unit->REQ-A]\nconst { a,\n  b } = o;\n"),
+       {"list"},
+       listing(kUnitOnly,
+               {misplaced("unit", "src/pair.js:1",
+                          "unit tag attaches to `{ a,\\n  b }` at line 2, which is a value "
+                          "declaration; unit evidence must be " + kTestExpected)}),
+       "", 0},
       {"misplaced must tag fails check",
        repo("src/limits.rs", "use std::fmt;\n// [unit->REQ-A]\nconst LIMIT: u32 = 3;\n"),
        {"check"},
