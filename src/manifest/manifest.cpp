@@ -44,7 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error manifest_error(std::string_view message) { return Error{fmt::format("manifest_error: {}", message)}; }
+// Names and values from the manifest may hold any character, a line feed
+// too; the message stays one line all the same.
+Error manifest_error(std::string_view message) {
+  return Error{fmt::format("manifest_error: {}", one_line(message))};
+}
 
 Result<std::vector<StageDef>> validate_custom_stages(const std::map<std::string, RawStageDef, std::less<>>& raw) {
   std::vector<StageDef> stages;
@@ -114,16 +118,16 @@ Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
   if (ec) return manifest_error(fmt::format("cannot resolve repo root ({})", os_error_text(ec.value())));
   for (const std::string& root : roots) {
     if (fs::path(root).is_absolute()) {
-      return manifest_error(fmt::format("scan root '{}' must not be absolute", one_line(root)));
+      return manifest_error(fmt::format("scan root '{}' must not be absolute", root));
     }
     const std::optional<fs::path> canonical_root = canonical_below(canonical_repo, root);
     if (!canonical_root) {
       return manifest_error(
-          fmt::format("scan root '{}' is unreadable or does not exist", one_line(root)));
+          fmt::format("scan root '{}' is unreadable or does not exist", root));
     }
     if (!lies_inside(*canonical_root, canonical_repo)) {
       return manifest_error(
-          fmt::format("scan root '{}' escapes the repository root", one_line(root)));
+          fmt::format("scan root '{}' escapes the repository root", root));
     }
   }
   return roots;

@@ -69,6 +69,46 @@ TEST(ManifestEndToEnd, ListWithABrokenManifestShowsOnlyTheLoaderMessage) {
   });
 }
 
+// A name or value of the manifest may hold a line feed; the message that
+// quotes it is still one line, the line feed written as an escape.
+TEST(ManifestEndToEnd, ValuesWithLineFeedsGiveOneLineMessages) {
+  const FixtureFile source{"src/a.rs", "// [impl->REQ-A]\nfn a() {}\n"};
+  const std::string requirement = "[[requirements]]\nid = 'REQ-A'\n";
+  expect_cases({
+      {"custom stage name",
+       {{"quorvane.toml", "[stages.\"a\\nb\"]\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: invalid custom stage name 'a\\nb' (expected [a-z][a-z0-9_-]*)\n",
+       2},
+      {"duplicate requirement id",
+       {{"quorvane.toml", "[[requirements]]\nid = \"a\\nb\"\n[[requirements]]\nid = \"a\\nb\"\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: duplicate requirement id 'a\\nb'\n",
+       2},
+      {"exclude pattern",
+       {{"quorvane.toml", "[scan]\nexclude = [\"a\\n[b\"]\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: scan exclude 'a\\n[b' is not a valid glob pattern\n",
+       2},
+      {"group member",
+       {{"quorvane.toml", requirement + "[[groups]]\nname = 'g'\nrequirements = [\"REQ-A\\r\\n\"]\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: group 'g' references undeclared requirement 'REQ-A\\r\\n'\n",
+       2},
+      {"priority",
+       {{"quorvane.toml", requirement + "priority = \"must\\n\"\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: invalid priority 'must\\n' in requirements[REQ-A] (expected must, should, or "
+       "could)\n",
+       2},
+  });
+}
+
 // Run below the repository root, every subcommand says where it looked for
 // the manifest and where quorvane runs; a directory name with a line feed or
 // an invalid byte still gives a one-line message.
