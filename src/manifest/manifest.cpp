@@ -79,6 +79,14 @@ Status check_stage_list(const std::vector<std::string>& stages, std::string_view
   for (const std::string& stage : stages) {
     if (!known.contains(stage)) return manifest_error(fmt::format("invalid stage '{}' in {}", stage, label));
   }
+  // Only repeats make a list longer than that. The policy list is copied into
+  // every requirement, and each row prints its list and a finding per
+  // missing entry, so a list of unbounded repeats would make the report grow
+  // with the product of its length and the number of requirements.
+  if (stages.size() > known.size()) {
+    return manifest_error(fmt::format("{} lists {} stages, more than the {} stages of the manifest", label,
+                                      stages.size(), known.size()));
+  }
   return ok_status();
 }
 
