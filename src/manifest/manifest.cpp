@@ -44,7 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error manifest_error(std::string_view message) { return Error{fmt::format("manifest_error: {}", message)}; }
+// Names and values from the manifest may hold any character, a line feed
+// too; the message stays one line all the same.
+Error manifest_error(std::string_view message) {
+  return Error{fmt::format("manifest_error: {}", one_line(message))};
+}
 
 Result<std::vector<StageDef>> validate_custom_stages(const std::map<std::string, RawStageDef, std::less<>>& raw) {
   std::vector<StageDef> stages;
@@ -74,6 +78,14 @@ Result<std::vector<TypeDef>> validate_type_defs(const std::map<std::string, RawT
 Status check_stage_list(const std::vector<std::string>& stages, std::string_view label, const StageSet& known) {
   for (const std::string& stage : stages) {
     if (!known.contains(stage)) return manifest_error(fmt::format("invalid stage '{}' in {}", stage, label));
+  }
+  // Only repeats make a list longer than that. The policy list is copied into
+  // every requirement, and each row prints its list and a finding per
+  // missing entry, so a list of unbounded repeats would make the report grow
+  // with the product of its length and the number of requirements.
+  if (stages.size() > known.size()) {
+    return manifest_error(fmt::format("{} lists {} stages, more than the {} stages of the manifest", label,
+                                      stages.size(), known.size()));
   }
   return ok_status();
 }
@@ -114,16 +126,16 @@ Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
   if (ec) return manifest_error(fmt::format("cannot resolve repo root ({})", os_error_text(ec.value())));
   for (const std::string& root : roots) {
     if (fs::path(root).is_absolute()) {
-      return manifest_error(fmt::format("scan root '{}' must not be absolute", one_line(root)));
+      return manifest_error(fmt::format("scan root '{}' must not be absolute", root));
     }
     const std::optional<fs::path> canonical_root = canonical_below(canonical_repo, root);
     if (!canonical_root) {
       return manifest_error(
-          fmt::format("scan root '{}' is unreadable or does not exist", one_line(root)));
+          fmt::format("scan root '{}' is unreadable or does not exist", root));
     }
     if (!lies_inside(*canonical_root, canonical_repo)) {
       return manifest_error(
-          fmt::format("scan root '{}' escapes the repository root", one_line(root)));
+          fmt::format("scan root '{}' escapes the repository root", root));
     }
   }
   return roots;

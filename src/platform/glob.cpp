@@ -1,5 +1,7 @@
 #include "platform/glob.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/unicode.h"
@@ -16,6 +18,22 @@ std::vector<char32_t> decode(std::string_view text) {
 
 Error glob_error(std::string_view text, std::string_view reason) {
   return Error{fmt::format("invalid glob pattern '{}': {}", text, reason)};
+}
+
+// Sorted, disjoint and non-empty, so that a membership test is one binary
+// search however many members a class repeats or overlaps.
+void normalise_ranges(std::vector<std::pair<char32_t, char32_t>>& ranges) {
+  std::erase_if(ranges, [](const auto& range) { return range.first > range.second; });
+  std::sort(ranges.begin(), ranges.end());
+  std::vector<std::pair<char32_t, char32_t>> merged;
+  for (const auto& range : ranges) {
+    if (!merged.empty() && range.first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, range.second);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  ranges = std::move(merged);
 }
 
 }  // namespace
@@ -47,6 +65,11 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
         const bool trailing = i + 2 == n;
         token.kind = trailing ? TokenKind::AnyRun : TokenKind::DirPrefix;
         i += trailing ? 2 : 3;
+        // `**/**/` says no more than `**/`: a run of them is kept as one, so
+        // that matching does not grow with the run's length.
+        if (!trailing && !pattern.tokens_.empty() && pattern.tokens_.back().kind == TokenKind::DirPrefix) {
+          continue;
+        }
       }
     } else if (c == U'?') {
       token.kind = TokenKind::AnyChar;
@@ -70,12 +93,14 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
           p += 1;
         }
       }
+      normalise_ranges(token.ranges);
       i = close + 1;
     } else {
       token.kind = TokenKind::Literal;
       token.literal = c;
       i += 1;
     }
+    if (token.kind != TokenKind::AnyRun && token.kind != TokenKind::DirPrefix) ++pattern.min_length_;
     pattern.tokens_.push_back(std::move(token));
   }
   if (pattern.tokens_.size() < 64) pattern.automaton_ = pattern.build_automaton();
@@ -89,8 +114,10 @@ bool GlobPattern::token_accepts(const Token& token, char32_t c) {
     case TokenKind::AnyChar:
       return true;
     case TokenKind::Class: {
-      bool member = false;
-      for (const auto& [low, high] : token.ranges) member = member || (low <= c && c <= high);
+      // The first range that ends at or after `c` is the only one that may hold it.
+      const auto range = std::lower_bound(token.ranges.begin(), token.ranges.end(), c,
+                                          [](const auto& r, char32_t value) { return r.second < value; });
+      const bool member = range != token.ranges.end() && range->first <= c;
       return member != token.negated;
     }
     case TokenKind::AnyRun:
@@ -136,6 +163,9 @@ std::uint64_t skip_empty(std::uint64_t reach, std::uint64_t skippable) {
 }  // namespace
 
 bool GlobPattern::matches(std::string_view path) const {
+  // Each of those tokens takes one character of at least one byte; a path too
+  // short for them is refused before any work that grows with the pattern.
+  if (path.size() < min_length_) return false;
   return automaton_ ? matches_by_masks(path) : matches_by_positions(path);
 }
 

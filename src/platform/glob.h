@@ -34,7 +34,7 @@ class GlobPattern {
     TokenKind kind = TokenKind::Literal;
     char32_t literal = 0;
     bool negated = false;
-    std::vector<std::pair<char32_t, char32_t>> ranges;  // inclusive bounds
+    std::vector<std::pair<char32_t, char32_t>> ranges;  // inclusive bounds, sorted and disjoint
   };
 
   // The pattern as a set of token positions held in one word: bit i stands
@@ -57,6 +57,7 @@ class GlobPattern {
 
   std::string text_;
   std::vector<Token> tokens_;
+  std::size_t min_length_ = 0;  // tokens that take exactly one character
   std::optional<Automaton> automaton_;
 };
 

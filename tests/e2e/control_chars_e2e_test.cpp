@@ -102,13 +102,14 @@ TEST(ControlCharsEndToEnd, ExactFormsInReportsMessagesAndJson) {
        "manifest_error: invalid type 'X\\u{1b}[2J' in requirements[REQ-A] (expected "
        "[A-Z][A-Z0-9_-]*)\n",
        2},
-      {"NUL and CR in a manifest_error; tab and line feed as they are",
+      // A manifest_error stays one line: tab and line feed are escaped there too.
+      {"NUL, CR, tab and line feed in a manifest_error",
        {{"quorvane.toml",
          "[[requirements]]\nid = \"a\\u0000b\\r\\tc\\nd\"\n"
          "[[requirements]]\nid = \"a\\u0000b\\r\\tc\\nd\"\n"}},
        {"list"},
        "",
-       "manifest_error: duplicate requirement id 'a\\0b\\r\tc\nd'\n",
+       "manifest_error: duplicate requirement id 'a\\0b\\r\\tc\\nd'\n",
        2},
       {"a command-line argument quoted in a message",
        {{"quorvane.toml", "[[requirements]]\nid = \"REQ-A\"\n"}},

@@ -60,11 +60,67 @@ TEST(ManifestEndToEnd, ListWithABrokenManifestShowsOnlyTheLoaderMessage) {
        "",
        "manifest_error: cannot parse quorvane.toml (line 2, column 66: a dotted key of more than 32 parts)\n",
        2},
+      {"policy list longer than the stages it may name",
+       {{"quorvane.toml", "[policy]\nrequired_stages = ['doc', 'impl', 'unit', 'int', 'doc']\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: policy.required_stages lists 5 stages, more than the 4 stages of the manifest\n",
+       2},
+      {"requirement list longer than the stages it may name",
+       {{"quorvane.toml",
+         "[stages.review]\n[[requirements]]\nid = 'REQ-A'\nrequired_stages = ['doc', " +
+             repeated("'review', ", 5) + "]\n"},
+        source},
+       {"list"},
+       "",
+       "manifest_error: requirements[REQ-A].required_stages lists 6 stages, more than the 5 stages of the "
+       "manifest\n",
+       2},
       {"scan root outside the repository",
        {{"quorvane.toml", "[scan]\nroots = ['..']\n"}, source},
        {"list"},
        "",
        "manifest_error: scan root '..' escapes the repository root\n",
+       2},
+  });
+}
+
+// A name or value of the manifest may hold a line feed; the message that
+// quotes it is still one line, the line feed written as an escape.
+TEST(ManifestEndToEnd, ValuesWithLineFeedsGiveOneLineMessages) {
+  const FixtureFile source{"src/a.rs", "// [impl->REQ-A]\nfn a() {}\n"};
+  const std::string requirement = "[[requirements]]\nid = 'REQ-A'\n";
+  expect_cases({
+      {"custom stage name",
+       {{"quorvane.toml", "[stages.\"a\\nb\"]\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: invalid custom stage name 'a\\nb' (expected [a-z][a-z0-9_-]*)\n",
+       2},
+      {"duplicate requirement id",
+       {{"quorvane.toml", "[[requirements]]\nid = \"a\\nb\"\n[[requirements]]\nid = \"a\\nb\"\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: duplicate requirement id 'a\\nb'\n",
+       2},
+      {"exclude pattern",
+       {{"quorvane.toml", "[scan]\nexclude = [\"a\\n[b\"]\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: scan exclude 'a\\n[b' is not a valid glob pattern\n",
+       2},
+      {"group member",
+       {{"quorvane.toml", requirement + "[[groups]]\nname = 'g'\nrequirements = [\"REQ-A\\r\\n\"]\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: group 'g' references undeclared requirement 'REQ-A\\r\\n'\n",
+       2},
+      {"priority",
+       {{"quorvane.toml", requirement + "priority = \"must\\n\"\n"}, source},
+       {"list"},
+       "",
+       "manifest_error: invalid priority 'must\\n' in requirements[REQ-A] (expected must, should, or "
+       "could)\n",
        2},
   });
 }

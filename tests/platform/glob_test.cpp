@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_builders.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -152,6 +154,30 @@ TEST(GlobMatch, LongAndShortPatternsAgree) {
     const int path_letters = static_cast<int>(random() % 8);
     for (int i = 0; i < path_letters; ++i) path += pick(letters);
     EXPECT_EQ(pattern->matches(path), matches_long_form(text, path)) << text << " vs " << path;
+  }
+}
+
+// Patterns a stranger may write to make every path cost work in proportion to
+// the pattern: each is matched against many paths and must answer at once.
+TEST(GlobMatch, HostilePatternsCostLittlePerPath) {
+  struct HostileCase {
+    std::string pattern;
+    std::string path;
+    bool matches;
+  };
+  const std::string huge_class = "[" + testing::repeated("é", 1'000'000) + "]";
+  const HostileCase cases[] = {
+      // a million one-character tokens, far longer than any path
+      {testing::repeated("?", 1'000'000), testing::repeated("é", 40) + "/a.c", false},
+      // a million `**/` in a row say what one does
+      {testing::repeated("**/", 1'000'000) + "x", "deep/dir/x", true},
+      // classes of a million repeated members, with `*` keeping every character in play
+      {"*" + huge_class + huge_class, testing::repeated("é", 40) + "/é", false},
+  };
+  for (const HostileCase& c : cases) {
+    auto pattern = GlobPattern::compile(c.pattern);
+    ASSERT_TRUE(pattern.ok()) << c.path;
+    for (int round = 0; round < 10'000; ++round) ASSERT_EQ(pattern->matches(c.path), c.matches) << c.path;
   }
 }
 
