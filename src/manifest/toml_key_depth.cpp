@@ -13,11 +13,12 @@ bool is_bare_key_char(char c) {
 // first fault, so nothing after one is ever built.
 std::size_t skip_string(std::string_view text, std::size_t pos, char quote) {
   const bool escapes = quote == '"';
-  if (text.substr(pos, 3) == std::string_view(quote == '"' ? "\"\"\"" : "'''")) {
+  const std::string_view triple = escapes ? "\"\"\"" : "'''";
+  if (text.substr(pos, 3) == triple) {
     for (std::size_t at = pos + 3; at < text.size(); ++at) {
       if (escapes && text[at] == '\\') {
         ++at;
-      } else if (text.substr(at, 3) == std::string_view(quote == '"' ? "\"\"\"" : "'''")) {
+      } else if (text.substr(at, 3) == triple) {
         // Up to two more quotes close it too, being part of its content.
         at += 3;
         for (int extra = 0; extra < 2 && at < text.size() && text[at] == quote; ++extra) ++at;
