@@ -10,6 +10,7 @@
 
 #include "manifest/manifest_records.h"
 #include "platform/ascii.h"
+#include "platform/canonical_path.h"
 #include "platform/glob.h"
 #include "platform/os_error.h"
 #include "platform/read_file.h"
@@ -100,23 +101,6 @@ Result<std::vector<std::string>> policy_stage_list(const std::optional<RawPolicy
 }
 
 std::vector<std::string> default_scan_roots() { return {"."}; }
-
-// Component-wise, so that a sibling such as "/repo-old" is not inside "/repo".
-bool lies_inside(const fs::path& path, const fs::path& root) {
-  auto [root_end, unused] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  return root_end == root.end();
-}
-
-// The canonical form of `base` joined with `relative`, or none when it cannot
-// be resolved. No path holds a NUL byte: the system would take the text as
-// ending there and resolve another path.
-std::optional<fs::path> canonical_below(const fs::path& base, const std::string& relative) {
-  if (relative.find('\0') != std::string::npos) return std::nullopt;
-  std::error_code ec;
-  fs::path canonical = fs::canonical(base / relative, ec);
-  if (ec) return std::nullopt;
-  return canonical;
-}
 
 Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
                                                      const std::optional<std::vector<std::string>>& raw) {

@@ -3,11 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <unordered_set>
 
+#include "platform/canonical_path.h"
 #include "platform/file_descriptor.h"
 #include "platform/git.h"
 #include "platform/glob.h"
@@ -33,7 +32,7 @@ struct ScanContext {
   std::unordered_set<std::string> seen;
   FileReader reader;  // its buffer is reused for every file's text
   ScanResult result;
-  std::optional<std::string> canonical_root;  // made when the first listed link needs it
+  std::optional<fs::path> canonical_root;  // made when the first listed link needs it; empty when it fails
 };
 
 std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts) {
@@ -179,25 +178,20 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
   }
 }
 
-// The path with every link resolved, or "" when that fails.
-std::string canonical(const char* path) {
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path, nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : std::string();
-}
-
 // Where the file a listed link leads to lies, when that is inside the
 // repository root; nothing for a link that leads out of it or nowhere. A link
 // out of the repository names a file of the machine that runs the scan, not
 // of the repository (/proc/self/environ, a key in a home directory), and some
 // of those never end (/proc/self/pagemap reads as gigabytes).
-std::optional<std::string> target_inside_root(ScanContext& context, const std::string& link) {
-  if (!context.canonical_root) context.canonical_root = canonical(context.root.c_str());
-  const std::string& root = *context.canonical_root;
-  std::string target = canonical(link.c_str());
-  if (root.empty() || target.size() <= root.size() || !target.starts_with(root)) {
-    return std::nullopt;
+std::optional<fs::path> target_inside_root(ScanContext& context, std::string_view link) {
+  if (!context.canonical_root) {
+    std::error_code ec;
+    context.canonical_root = fs::canonical(context.root, ec);
   }
-  if (!root.ends_with('/') && target[root.size()] != '/') return std::nullopt;
+  const fs::path& root = *context.canonical_root;
+  std::optional<fs::path> target = canonical_below(context.root, link);
+  // The root itself is a directory, never a file to read.
+  if (root.empty() || !target || *target == root || !lies_inside(*target, root)) return std::nullopt;
   return target;
 }
 
@@ -224,9 +218,9 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
     // stays inside the repository.
     struct stat info {};
     if (::fstatat(file.dir_fd, file.path, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    std::string target;
+    fs::path target;
     if (S_ISLNK(info.st_mode)) {
-      auto inside = target_inside_root(context, (context.root / raw).native());
+      auto inside = target_inside_root(context, raw);
       if (!inside) continue;
       target = std::move(*inside);
       file = FileRef{AT_FDCWD, target.c_str()};
