@@ -97,13 +97,16 @@ std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_te
   // diff-index never rewrites .git/index to refresh its stat cache. The
   // options pin the form the parser reads (the files' own lines, no context,
   // paths from the top of the work tree, "b/" before them) and rename
-  // detection, whatever the user's configuration and attributes say.
+  // detection, whatever the user's configuration and attributes say: -l0
+  // pairs every rename, where past git's diff.renameLimit a file that was
+  // moved and edited would count as new, every line of it changed.
   // Submodules are left out: their files are not this repository's, and
   // asking whether a submodule's work tree is dirty would make git rewrite
   // the submodule's index.
   std::vector<std::string> arguments = {diff_command(comparison),
                                         "-p",
                                         "-M",
+                                        "-l0",
                                         "--unified=0",
                                         "--no-color",
                                         "--no-ext-diff",

@@ -61,8 +61,9 @@ struct Comparison {
 };
 
 // Hands over, piece by piece as git prints it, the patch that "git diff -M"
-// prints for the comparison, without context lines; only for these files
-// (paths from the top of the work tree) unless there are none.
+// prints for the comparison, without context lines and with every rename
+// paired, however many files moved; only for these files (paths from the top
+// of the work tree) unless there are none.
 Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
                       const std::vector<std::string>& paths,
                       const std::function<void(std::string_view)>& on_output);

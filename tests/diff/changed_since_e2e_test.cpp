@@ -112,6 +112,68 @@ TEST(ChangedSince, RenamedFileCountsOnlyItsChangedLines) {
              review_out({{"impl", {FileEvidence{"src/auth.py", 10}}}}));
 }
 
+// The environment of the run: the repository's fixed one and more.
+SpawnOptions with_environment(const TempRepo& repo, const std::vector<std::string>& more) {
+  SpawnOptions options;
+  options.env = repo.environment();
+  options.env.insert(options.env.end(), more.begin(), more.end());
+  return options;
+}
+
+// A module of its own per number, so that git pairs each moved file with
+// its earlier self; with `logout` a tagged function is appended (its tag on
+// line 10).
+std::string login_module(int number, bool logout) {
+  std::string text = fmt::format(
+      "# [impl->REQ-LOGIN]\ndef login_{0}(user, password):\n    if not user:\n        return "
+      "False\n    if not password:\n        return False\n    return check_{0}(user, password)\n",
+      number);
+  if (logout) {
+    text += fmt::format("\n\n# [impl->REQ-LOGIN]\ndef logout_{}():\n    return False\n", number);
+  }
+  return text;
+}
+
+TEST(ChangedSince, RenamesArePairedWhateverTheRenameLimit) {
+  // Three files moved to new names and edited: past a rename limit of 1, git
+  // would call them three new files, every tag in them changed.
+  constexpr int kMoved = 3;
+  struct Limit {
+    const char* name;
+    bool in_config;
+  };
+  for (const Limit limit : {Limit{"diff.renameLimit in .git/config", true},
+                            Limit{"diff.renameLimit in GIT_CONFIG_PARAMETERS", false}}) {
+    // A file git calls binary is compared again as text, with its new and
+    // old names, which git must pair as well.
+    for (const char* attributes : {"", "*.py -diff\n"}) {
+      SCOPED_TRACE(fmt::format("{}, .gitattributes '{}'", limit.name, attributes));
+      std::vector<FixtureFile> files = {{"quorvane.toml", kManifest},
+                                        {".gitattributes", attributes}};
+      for (int i = 1; i <= kMoved; ++i) {
+        files.push_back({fmt::format("src/login_{}.py", i), login_module(i, false)});
+      }
+      TempRepo repo(files, true);
+      if (limit.in_config) repo.git({"config", "diff.renameLimit", "1"});
+      const SpawnOptions options =
+          limit.in_config
+              ? SpawnOptions{}
+              : with_environment(repo, {"GIT_CONFIG_PARAMETERS='diff.renamelimit'='1'"});
+      std::vector<Evidence> logouts;
+      repo.mkdir("lib");
+      for (int i = 1; i <= kMoved; ++i) {
+        repo.git({"mv", fmt::format("src/login_{}.py", i), fmt::format("lib/session_{}.py", i)});
+        repo.write(fmt::format("lib/session_{}.py", i), login_module(i, true));
+        logouts.push_back(FileEvidence{fmt::format("lib/session_{}.py", i), 10});
+      }
+      const std::string expected = review_out({{"impl", logouts}});
+      expect_run(repo, {"review", "--changed-since", "HEAD"}, expected, "", 0, options);
+      repo.commit_all("move and edit");
+      expect_run(repo, {"review", "--changed-since", "HEAD~1..HEAD"}, expected, "", 0, options);
+    }
+  }
+}
+
 // main:    C1 -- C3 (drops the tag line of the tests)
 //             \__
 // feature:       C2 (adds a tagged function to the app), checked out
@@ -317,14 +379,6 @@ TEST(ChangedSince, RangeLinesCountWhereTheyNowStandInTheWorkingTree) {
   // Removed from the working tree, it has none.
   repo.git({"rm", "-q", "-f", "src/auth.py"});
   expect_run(repo, {"review", "--changed-since", "main...HEAD"}, review_out({}));
-}
-
-// The environment of the run: the repository's fixed one and more.
-SpawnOptions with_environment(const TempRepo& repo, const std::vector<std::string>& more) {
-  SpawnOptions options;
-  options.env = repo.environment();
-  options.env.insert(options.env.end(), more.begin(), more.end());
-  return options;
 }
 
 TEST(ChangedSince, PatchShapeIsTheSameWhateverGitsEnvironment) {
