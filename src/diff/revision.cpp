@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/unicode.h"
+
 namespace quorvane {
 namespace {
 
@@ -28,14 +30,17 @@ std::optional<RangeText> split_range(std::string_view revision) {
 }
 
 // The start of a --changed-since message about one name: the whole value, and
-// the part of it at fault when that is one side of a range.
+// the part of it at fault when that is one side of a range; each on one line.
 std::string about(std::string_view revision, std::string_view name) {
-  if (name == revision) return fmt::format("invalid argument: --changed-since '{}'", revision);
-  return fmt::format("invalid argument: --changed-since '{}': '{}'", revision, name);
+  if (name == revision) {
+    return fmt::format("invalid argument: --changed-since '{}'", one_line(revision));
+  }
+  return fmt::format("invalid argument: --changed-since '{}': '{}'", one_line(revision),
+                     one_line(name));
 }
 
 constexpr std::string_view kShallowAdvice =
-    " in this shallow clone: fetch the history it needs first (for example git fetch "
+    "; in this shallow clone, fetch the history it needs first (for example git fetch "
     "--unshallow)";
 
 bool is_shallow(const std::filesystem::path& root) {
@@ -57,8 +62,9 @@ std::string_view short_id(std::string_view name) {
   return name.substr(0, end);
 }
 
-// Why a name resolves to nothing, told without reading git's messages, whose
-// words change with its version and language.
+// Why a name resolves to nothing: git's own reason, quoted, never read, as
+// its words change with its version and language; what quorvane tells apart
+// (an ambiguous short id, a shallow clone) it asks git in other ways.
 Error unresolved(const std::filesystem::path& root, std::string_view revision,
                  std::string_view name) {
   const std::string_view digits = short_id(name);
@@ -69,10 +75,11 @@ Error unresolved(const std::filesystem::path& root, std::string_view revision,
                                about(revision, name), *objects, digits)};
     }
   }
-  if (is_shallow(root)) {
-    return Error{fmt::format("{} does not name a commit{}", about(revision, name), kShallowAdvice)};
-  }
-  return Error{fmt::format("{} does not name a commit", about(revision, name))};
+  std::string message = fmt::format("{} does not name a commit", about(revision, name));
+  const std::string reason = git_name_error(root, name);
+  if (!reason.empty()) message += ": " + reason;
+  if (is_shallow(root)) message += kShallowAdvice;
+  return Error{std::move(message)};
 }
 
 // A plain object id: what a revision that stands for one object resolves to
@@ -133,9 +140,8 @@ Result<Resolution> resolve_revision(const std::filesystem::path& root,
   auto base = git_merge_base(root, resolution.sides[0].commit, resolution.sides[1].commit);
   if (!base) return command_failure(root, revision, resolution.sides, std::move(base).take_error());
   if (!*base) {
-    return Error{fmt::format("invalid argument: --changed-since '{}': '{}' and '{}' have no merge "
-                             "base{}",
-                             revision, range->left, range->right,
+    return Error{fmt::format("{}: '{}' and '{}' have no merge base{}", about(revision, revision),
+                             one_line(range->left), one_line(range->right),
                              is_shallow(root) ? kShallowAdvice : "")};
   }
   comparison.base = std::move(**base);

@@ -261,19 +261,50 @@ TEST(ChangedSince, LintTakesTheEarlierManifestAtTheRangesBase) {
 TEST(ChangedSince, RevisionsThatNameNoCommitFailBeforeAnyComparison) {
   TempRepo repo(fixture(), true);
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"", "--changed-since '' does not name a commit"},
+      {"", "--changed-since '' does not name a commit: fatal: Not a valid object name"},
       {"HEAD:src", "--changed-since 'HEAD:src' does not name a commit"},
       {"HEAD^{tree}", "--changed-since 'HEAD^{tree}' does not name a commit"},
-      {"no-such-rev", "--changed-since 'no-such-rev' does not name a commit"},
+      {"no-such-rev",
+       "--changed-since 'no-such-rev' does not name a commit: fatal: Not a valid object name "
+       "no-such-rev"},
       // A revision shaped like an option stays a revision.
-      {"--output=leak.txt", "--changed-since '--output=leak.txt' does not name a commit"},
+      {"--output=leak.txt",
+       "--changed-since '--output=leak.txt' does not name a commit: fatal: Not a valid object "
+       "name --output=leak.txt"},
       {"HEAD..HEAD:src", "--changed-since 'HEAD..HEAD:src': 'HEAD:src' does not name a commit"},
-      {"nope...HEAD", "--changed-since 'nope...HEAD': 'nope' does not name a commit"},
+      {"nope...HEAD",
+       "--changed-since 'nope...HEAD': 'nope' does not name a commit: fatal: Not a valid object "
+       "name nope"},
       // A negated revision resolves to "^" and an id, which is no commit.
       {"^HEAD", "--changed-since '^HEAD' does not name a commit"},
       {"^HEAD..HEAD", "--changed-since '^HEAD..HEAD': '^HEAD' does not name a commit"},
       {"HEAD...^HEAD", "--changed-since 'HEAD...^HEAD': '^HEAD' does not name a commit"},
-      {"HEAD^!", "--changed-since 'HEAD^!' does not name a commit"},
+      {"HEAD^!",
+       "--changed-since 'HEAD^!' does not name a commit: fatal: Not a valid object name HEAD^!"},
+      // A range splits at its first "..": what follows is one side, whole.
+      {"HEAD....HEAD",
+       "--changed-since 'HEAD....HEAD': '.HEAD' does not name a commit: fatal: Not a valid "
+       "object name .HEAD"},
+      {"HEAD..HEAD...HEAD",
+       "--changed-since 'HEAD..HEAD...HEAD': 'HEAD...HEAD' does not name a commit: fatal: Not a "
+       "valid object name HEAD...HEAD"},
+      // Where git gives up on a name, its reason is given, alone or as a side.
+      {"HEAD@{5}",
+       "--changed-since 'HEAD@{5}' does not name a commit: fatal: log for 'HEAD' only has 1 "
+       "entries"},
+      {"HEAD@{5}..HEAD",
+       "--changed-since 'HEAD@{5}..HEAD': 'HEAD@{5}' does not name a commit: fatal: log for "
+       "'HEAD' only has 1 entries"},
+      {"HEAD...HEAD@{5}",
+       "--changed-since 'HEAD...HEAD@{5}': 'HEAD@{5}' does not name a commit: fatal: log for "
+       "'HEAD' only has 1 entries"},
+      {"@{upstream}",
+       "--changed-since '@{upstream}' does not name a commit: fatal: no upstream configured for "
+       "branch 'main'"},
+      // The message stays on one line.
+      {"no\nsuch",
+       "--changed-since 'no\\nsuch' does not name a commit: fatal: Not a valid object name "
+       "no\\nsuch"},
   };
   for (const char* command : {"lint", "review"}) {
     for (const auto& [revision, message] : rows) {
@@ -447,7 +478,9 @@ TEST(ChangedSince, RevisionFormsGitTakes) {
   expect_run(repo, {"review", "--changed-since", ":/fixture"}, logout);
   expect_run(repo, {"review", "--changed-since", ":/fixture..:/add logout"}, logout);
   expect_run(repo, {"review", "--changed-since", ":/no such message"}, "",
-             "invalid argument: --changed-since ':/no such message' does not name a commit\n", 2);
+             "invalid argument: --changed-since ':/no such message' does not name a commit: "
+             "fatal: Not a valid object name :/no such message\n",
+             2);
 
   // The ids of these two blobs both begin with 3cda32.
   repo.write("a.txt", "515\n");
@@ -479,11 +512,13 @@ TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
              "file://" + repo.root().string(), "."});
   clone.git({"checkout", "-q", "-b", "feature", "origin/feature"});
   const std::string advice =
-      " in this shallow clone: fetch the history it needs first (for example git fetch "
+      "; in this shallow clone, fetch the history it needs first (for example git fetch "
       "--unshallow)\n";
   for (const char* command : {"review", "lint"}) {
     expect_run(clone, {command, "--changed-since", "HEAD~1"}, "",
-               "invalid argument: --changed-since 'HEAD~1' does not name a commit" + advice, 2);
+               "invalid argument: --changed-since 'HEAD~1' does not name a commit: fatal: Not a "
+               "valid object name HEAD~1" + advice,
+               2);
     expect_run(clone, {command, "--changed-since", "feature...main"}, "",
                "invalid argument: --changed-since 'feature...main': 'feature' and 'main' have no "
                "merge base" + advice,
@@ -491,7 +526,8 @@ TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
     // A full id resolves whether or not the clone holds its object.
     expect_run(clone, {command, "--changed-since", first + "..main"}, "",
                "invalid argument: --changed-since '" + first + "..main': '" + first +
-                   "' does not name a commit" + advice,
+                   "' does not name a commit: fatal: git cat-file: could not get object info" +
+                   advice,
                2);
   }
   // What the clone holds still compares.
@@ -533,10 +569,16 @@ TEST(ChangedSince, GitsWordsAreNeverRead) {
     expect_run(repo, {"lint", "--changed-since", "HEAD~1"}, all_new, "", 0, options);
     expect_run(repo, {"lint", "--changed-since", "HEAD~1..HEAD"}, all_new, "", 0, options);
     expect_run(repo, {"review", "--changed-since", "HEAD~1"}, review_out({}), "", 0, options);
-    const RunResult unknown = repo.run({"lint", "--changed-since", "no-such-rev"}, options);
-    EXPECT_EQ(unknown.err,
-              "invalid argument: --changed-since 'no-such-rev' does not name a commit\n");
-    EXPECT_EQ(unknown.status, 2);
+    // A refusal quotes git's reason in git's own words, whatever they are.
+    SpawnOptions in_repo = options;
+    in_repo.cwd = repo.root();
+    const RunResult reason =
+        testing::run_process({"sh", "-c", "git cat-file -t no-such-rev"}, in_repo);
+    ASSERT_NE(reason.err, "");
+    expect_run(repo, {"lint", "--changed-since", "no-such-rev"}, "",
+               "invalid argument: --changed-since 'no-such-rev' does not name a commit: " +
+                   reason.err,
+               2, options);
   }
 }
 
