@@ -498,6 +498,34 @@ TEST(ChangedSince, RevisionFormsGitTakes) {
   }
 }
 
+// Like git, "A..B" and "A...B" are a range only when both sides, split at the
+// first "..", name objects; otherwise the whole text is one revision.
+TEST(ChangedSince, TextHoldingDotsIsOneRevisionUnlessBothSidesResolve) {
+  TempRepo repo(fixture(), true);
+  repo.commit_all("bump 1..2");
+  repo.write("src/app.py", kAppWithLogout);
+  repo.commit_all("add logout");
+  const std::string logout = review_out({{"impl", {FileEvidence{"src/app.py", 10}}}});
+  const std::string lint_unchanged =
+      "Requirement quality: no deterministic findings.\n\n" + testing::quality_prompt(0, "");
+  // ":/bump 1" names the commit, "2" nothing: the whole text searches the
+  // commit messages for "bump 1..2".
+  expect_run(repo, {"review", "--changed-since", ":/bump 1..2"}, logout);
+  expect_run(repo, {"lint", "--changed-since", ":/bump 1..2"}, lint_unchanged);
+  expect_run(repo, {"review", "--changed-since", ":/bump 1..2..HEAD"}, "",
+             "invalid argument: --changed-since ':/bump 1..2..HEAD': '2..HEAD' does not name a "
+             "commit: fatal: Not a valid object name 2..HEAD\n",
+             2);
+  // Both sides resolve: a range, empty sides standing for HEAD.
+  const std::vector<std::pair<std::string, std::string>> ranges = {
+      {":/bump 1..HEAD", logout}, {"HEAD~1..", logout}, {"..", review_out({})},
+      {"...", review_out({})},    {"..HEAD~1", review_out({})},
+  };
+  for (const auto& [revision, out] : ranges) {
+    expect_run(repo, {"review", "--changed-since", revision}, out);
+  }
+}
+
 TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
   TempRepo repo(fixture(), true);
   repo.git({"checkout", "-q", "-b", "feature"});
