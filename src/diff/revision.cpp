@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/unicode.h"
+
 namespace quorvane {
 namespace {
 
@@ -28,14 +30,17 @@ std::optional<RangeText> split_range(std::string_view revision) {
 }
 
 // The start of a --changed-since message about one name: the whole value, and
-// the part of it at fault when that is one side of a range.
+// the part of it at fault when that is one side of a range; each on one line.
 std::string about(std::string_view revision, std::string_view name) {
-  if (name == revision) return fmt::format("invalid argument: --changed-since '{}'", revision);
-  return fmt::format("invalid argument: --changed-since '{}': '{}'", revision, name);
+  if (name == revision) {
+    return fmt::format("invalid argument: --changed-since '{}'", one_line(revision));
+  }
+  return fmt::format("invalid argument: --changed-since '{}': '{}'", one_line(revision),
+                     one_line(name));
 }
 
 constexpr std::string_view kShallowAdvice =
-    " in this shallow clone: fetch the history it needs first (for example git fetch "
+    "; in this shallow clone, fetch the history it needs first (for example git fetch "
     "--unshallow)";
 
 bool is_shallow(const std::filesystem::path& root) {
@@ -57,8 +62,9 @@ std::string_view short_id(std::string_view name) {
   return name.substr(0, end);
 }
 
-// Why a name resolves to nothing, told without reading git's messages, whose
-// words change with its version and language.
+// Why a name resolves to nothing: git's own reason, quoted, never read, as
+// its words change with its version and language; what quorvane tells apart
+// (an ambiguous short id, a shallow clone) it asks git in other ways.
 Error unresolved(const std::filesystem::path& root, std::string_view revision,
                  std::string_view name) {
   const std::string_view digits = short_id(name);
@@ -69,10 +75,11 @@ Error unresolved(const std::filesystem::path& root, std::string_view revision,
                                about(revision, name), *objects, digits)};
     }
   }
-  if (is_shallow(root)) {
-    return Error{fmt::format("{} does not name a commit{}", about(revision, name), kShallowAdvice)};
-  }
-  return Error{fmt::format("{} does not name a commit", about(revision, name))};
+  std::string message = fmt::format("{} does not name a commit", about(revision, name));
+  const std::string reason = git_name_error(root, name);
+  if (!reason.empty()) message += ": " + reason;
+  if (is_shallow(root)) message += kShallowAdvice;
+  return Error{std::move(message)};
 }
 
 // A plain object id: what a revision that stands for one object resolves to
@@ -81,6 +88,63 @@ bool is_object_id(std::string_view text) {
   return (text.size() == 40 || text.size() == 64) &&
          std::all_of(text.begin(), text.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A name as git resolved it.
+struct TakenName {
+  std::string name;
+  ResolvedName resolved;
+};
+
+Result<TakenName> take_name(const std::filesystem::path& root, const std::string& name,
+                            bool with_prefix) {
+  auto resolved = git_resolve(root, name, with_prefix);
+  if (!resolved) return std::move(resolved).take_error();
+  return TakenName{name, std::move(*resolved)};
+}
+
+// git takes a side of a range, or a whole revision, for one object only when
+// it resolves to one plain id ("^A" resolves to "^" and an id, "A^!" to two
+// lines).
+bool names_object(const TakenName& taken) {
+  return taken.resolved.object && is_object_id(*taken.resolved.object);
+}
+
+// The refusal of a name that stands for no object.
+Error refusal(const std::filesystem::path& root, std::string_view revision,
+              const TakenName& taken) {
+  if (!taken.resolved.object) return unresolved(root, revision, taken.name);
+  return not_a_commit(revision, taken.name);
+}
+
+// Whether the object is a commit is asked of the command that first takes
+// it, which fails when it is not.
+RevisionSide side_of(const TakenName& taken) {
+  return RevisionSide{taken.name, *taken.resolved.object, *taken.resolved.object + "^{commit}"};
+}
+
+// "A..B" compares A with B; "A...B" the merge base of A and B with B.
+Result<Resolution> compare_range(const std::filesystem::path& root, std::string_view revision,
+                                 const RangeText& range, Resolution resolution,
+                                 const std::vector<TakenName>& names) {
+  for (const TakenName& name : names) resolution.sides.push_back(side_of(name));
+  Comparison& comparison = resolution.comparison;
+  comparison.target = resolution.sides[1].commit;
+  if (!range.symmetric) {
+    comparison.base = resolution.sides[0].commit;
+    return resolution;
+  }
+  auto base = git_merge_base(root, resolution.sides[0].commit, resolution.sides[1].commit);
+  if (!base) {
+    return command_failure(root, revision, resolution.sides, std::move(base).take_error());
+  }
+  if (!*base) {
+    return Error{fmt::format("{}: '{}' and '{}' have no merge base{}", about(revision, revision),
+                             one_line(range.left), one_line(range.right),
+                             is_shallow(root) ? kShallowAdvice : "")};
+  }
+  comparison.base = std::move(**base);
+  return resolution;
 }
 
 }  // namespace
@@ -106,39 +170,34 @@ Error command_failure(const std::filesystem::path& root, std::string_view revisi
 Result<Resolution> resolve_revision(const std::filesystem::path& root,
                                     std::string_view revision) {
   const std::optional<RangeText> range = split_range(revision);
-  std::vector<std::string> names = {std::string(revision)};
-  if (range) names = {range->left, range->right};
   Resolution resolution;
-  for (const std::string& name : names) {
-    // The first run of git also tells where the root is in the work tree.
-    auto resolved = git_resolve(root, name, resolution.sides.empty());
-    if (!resolved) return std::move(resolved).take_error();
-    if (resolution.sides.empty()) resolution.prefix = std::move(resolved->prefix);
-    if (!resolved->object) return unresolved(root, revision, name);
-    if (!is_object_id(*resolved->object)) return not_a_commit(revision, name);
-    // Whether the object is a commit is asked of the command that first
-    // takes it, which fails when it is not.
-    resolution.sides.push_back(RevisionSide{name, *resolved->object, *resolved->object + "^{commit}"});
+  std::vector<TakenName> sides;
+  if (range) {
+    for (const std::string& name : {range->left, range->right}) {
+      // The first run of git also tells where the root is in the work tree.
+      auto taken = take_name(root, name, sides.empty());
+      if (!taken) return std::move(taken).take_error();
+      // A name git stops at ends the reading, as it ends git's.
+      if (taken->resolved.given_up) return unresolved(root, revision, name);
+      sides.push_back(std::move(*taken));
+    }
+    resolution.prefix = sides.front().resolved.prefix;
+    if (names_object(sides[0]) && names_object(sides[1])) {
+      return compare_range(root, revision, *range, std::move(resolution), sides);
+    }
   }
-  Comparison& comparison = resolution.comparison;
-  if (!range) {
-    comparison.base = resolution.sides[0].commit;
-    return resolution;
+  // Otherwise the whole text is one revision.
+  auto whole = take_name(root, std::string(revision), !range);
+  if (!whole) return std::move(whole).take_error();
+  if (!range) resolution.prefix = whole->resolved.prefix;
+  if (!names_object(*whole)) {
+    // Of a text that reads as a range, the side that kept it from being one
+    // is at fault.
+    if (range) return refusal(root, revision, names_object(sides[0]) ? sides[1] : sides[0]);
+    return refusal(root, revision, *whole);
   }
-  comparison.target = resolution.sides[1].commit;
-  if (!range->symmetric) {
-    comparison.base = resolution.sides[0].commit;
-    return resolution;
-  }
-  auto base = git_merge_base(root, resolution.sides[0].commit, resolution.sides[1].commit);
-  if (!base) return command_failure(root, revision, resolution.sides, std::move(base).take_error());
-  if (!*base) {
-    return Error{fmt::format("invalid argument: --changed-since '{}': '{}' and '{}' have no merge "
-                             "base{}",
-                             revision, range->left, range->right,
-                             is_shallow(root) ? kShallowAdvice : "")};
-  }
-  comparison.base = std::move(**base);
+  resolution.sides.push_back(side_of(*whole));
+  resolution.comparison.base = resolution.sides[0].commit;
   return resolution;
 }
 

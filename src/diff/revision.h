@@ -28,8 +28,10 @@ struct Resolution {
 };
 
 // For a range "A..B", A and B; for "A...B", the merge base of A and B, and
-// B; else the one commit, compared with the working tree. Each side must
-// name a commit; an empty side stands for HEAD.
+// B; else the one commit, compared with the working tree. As git reads it,
+// the text is a range only when both sides, split at its first "..", name
+// objects (an empty side stands for HEAD); otherwise it is one revision, as
+// ":/bump 1..2" is. Each side must name a commit.
 Result<Resolution> resolve_revision(const std::filesystem::path& root,
                                     std::string_view revision);
 

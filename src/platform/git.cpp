@@ -63,11 +63,12 @@ std::string failure_text(const ProcessOutput& output) {
 std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
 
 // With --quiet, "rev-parse --verify" ends with status 1 and says nothing when
-// the name stands for no object; any other failure is git's own (no
-// repository, say).
-Result<std::optional<std::string>> verify(const std::filesystem::path& root,
-                                          std::string_view name, bool with_prefix,
-                                          std::string& prefix) {
+// the name stands for no object, and with another status, its message
+// withheld, when it stops at the name itself. The prefix comes first, so once
+// git has printed it, it has read the repository and a failure is the name's;
+// a failure before is git's own (no repository, say).
+Result<ResolvedName> verify(const std::filesystem::path& root, std::string_view name,
+                            bool with_prefix) {
   std::vector<std::string> arguments = {"rev-parse"};
   if (with_prefix) arguments.push_back("--show-prefix");
   // --end-of-options keeps a name that begins with "-" from being read as an
@@ -78,14 +79,22 @@ Result<std::optional<std::string>> verify(const std::filesystem::path& root,
     return Error{fmt::format("git rev-parse --verify {}: {}", name,
                              start_failure_text(git.error()))};
   }
+  ResolvedName resolved;
   std::string_view out = git->stdout_text;
+  const bool repository_read = !with_prefix || !out.empty();
   if (with_prefix) {
-    prefix = first_line(out);
-    out.remove_prefix(std::min(out.size(), prefix.size() + 1));
+    resolved.prefix = first_line(out);
+    out.remove_prefix(std::min(out.size(), resolved.prefix.size() + 1));
   }
-  if (git->success()) return std::optional<std::string>(first_line(out));
-  if (git->exit_code == 1) return std::optional<std::string>();
-  return Error{fmt::format("git rev-parse --verify {} failed: {}", name, failure_text(*git))};
+  if (git->success()) {
+    resolved.object = first_line(out);
+    return resolved;
+  }
+  if (!repository_read) {
+    return Error{fmt::format("git rev-parse --verify {} failed: {}", name, failure_text(*git))};
+  }
+  resolved.given_up = git->exit_code != 1;
+  return resolved;
 }
 
 std::string diff_command(const Comparison& comparison) {
@@ -97,13 +106,16 @@ std::vector<std::string> diff_arguments(const Comparison& comparison, bool as_te
   // diff-index never rewrites .git/index to refresh its stat cache. The
   // options pin the form the parser reads (the files' own lines, no context,
   // paths from the top of the work tree, "b/" before them) and rename
-  // detection, whatever the user's configuration and attributes say.
+  // detection, whatever the user's configuration and attributes say: -l0
+  // pairs every rename, where past git's diff.renameLimit a file that was
+  // moved and edited would count as new, every line of it changed.
   // Submodules are left out: their files are not this repository's, and
   // asking whether a submodule's work tree is dirty would make git rewrite
   // the submodule's index.
   std::vector<std::string> arguments = {diff_command(comparison),
                                         "-p",
                                         "-M",
+                                        "-l0",
                                         "--unified=0",
                                         "--no-color",
                                         "--no-ext-diff",
@@ -183,19 +195,23 @@ std::optional<std::vector<std::string>> git_list_files(const std::filesystem::pa
 
 Result<ResolvedName> git_resolve(const std::filesystem::path& root, std::string_view name,
                                  bool with_prefix) {
-  ResolvedName resolved;
   // The prefix comes with the name, from the one run of git.
-  auto object = verify(root, name, with_prefix, resolved.prefix);
-  if (!object) return std::move(object).take_error();
-  resolved.object = std::move(*object);
-  return resolved;
+  return verify(root, name, with_prefix);
+}
+
+std::string git_name_error(const std::filesystem::path& root, std::string_view name) {
+  // "cat-file -t" resolves a name as "rev-parse --verify" does, and says
+  // which name it could not resolve where "rev-parse" only says that it
+  // needed one revision.
+  auto git = run_git(root, {"cat-file", "-t", "--end-of-options", std::string(name)});
+  if (!git || git->success()) return {};
+  return one_line(trim_white_space(failure_text(*git)));
 }
 
 Result<bool> git_names_object(const std::filesystem::path& root, std::string_view expression) {
-  std::string no_prefix;
-  auto object = verify(root, expression, false, no_prefix);
-  if (!object) return std::move(object).take_error();
-  return object->has_value();
+  auto resolved = verify(root, expression, false);
+  if (!resolved) return std::move(resolved).take_error();
+  return resolved->object.has_value();
 }
 
 Result<std::size_t> git_objects_with_prefix(const std::filesystem::path& root,

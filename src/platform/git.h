@@ -28,14 +28,22 @@ std::optional<std::vector<std::string>> git_list_files(const std::filesystem::pa
 
 // What "git rev-parse --verify NAME" printed for a name: the line that
 // stands for it (an object id for a plain revision), or nothing when the
-// name resolves to nothing; with the prefix asked for, also the working
-// directory's path below the top of the work tree.
+// name resolves to nothing; `given_up` when git did not merely find nothing
+// but stopped at the name (a reflog entry or an upstream that is not there).
+// With the prefix asked for, also the working directory's path below the top
+// of the work tree; once it is known, git is known to read the repository,
+// and any later failure on a name is the name's.
 struct ResolvedName {
   std::string prefix;
   std::optional<std::string> object;
+  bool given_up = false;
 };
 Result<ResolvedName> git_resolve(const std::filesystem::path& root, std::string_view name,
                                  bool with_prefix);
+
+// Why git finds no object for `name`, in its own words on one line, control
+// characters escaped; empty when it finds one or says nothing.
+std::string git_name_error(const std::filesystem::path& root, std::string_view name);
 
 // Whether `expression` (a revision such as "<id>^{commit}") names an object.
 Result<bool> git_names_object(const std::filesystem::path& root, std::string_view expression);
@@ -61,8 +69,9 @@ struct Comparison {
 };
 
 // Hands over, piece by piece as git prints it, the patch that "git diff -M"
-// prints for the comparison, without context lines; only for these files
-// (paths from the top of the work tree) unless there are none.
+// prints for the comparison, without context lines and with every rename
+// paired, however many files moved; only for these files (paths from the top
+// of the work tree) unless there are none.
 Status git_diff_patch(const std::filesystem::path& root, const Comparison& comparison,
                       const std::vector<std::string>& paths,
                       const std::function<void(std::string_view)>& on_output);

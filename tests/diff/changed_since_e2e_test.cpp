@@ -112,6 +112,68 @@ TEST(ChangedSince, RenamedFileCountsOnlyItsChangedLines) {
              review_out({{"impl", {FileEvidence{"src/auth.py", 10}}}}));
 }
 
+// The environment of the run: the repository's fixed one and more.
+SpawnOptions with_environment(const TempRepo& repo, const std::vector<std::string>& more) {
+  SpawnOptions options;
+  options.env = repo.environment();
+  options.env.insert(options.env.end(), more.begin(), more.end());
+  return options;
+}
+
+// A module of its own per number, so that git pairs each moved file with
+// its earlier self; with `logout` a tagged function is appended (its tag on
+// line 10).
+std::string login_module(int number, bool logout) {
+  std::string text = fmt::format(
+      "# [impl->REQ-LOGIN]\ndef login_{0}(user, password):\n    if not user:\n        return "
+      "False\n    if not password:\n        return False\n    return check_{0}(user, password)\n",
+      number);
+  if (logout) {
+    text += fmt::format("\n\n# [impl->REQ-LOGIN]\ndef logout_{}():\n    return False\n", number);
+  }
+  return text;
+}
+
+TEST(ChangedSince, RenamesArePairedWhateverTheRenameLimit) {
+  // Three files moved to new names and edited: past a rename limit of 1, git
+  // would call them three new files, every tag in them changed.
+  constexpr int kMoved = 3;
+  struct Limit {
+    const char* name;
+    bool in_config;
+  };
+  for (const Limit limit : {Limit{"diff.renameLimit in .git/config", true},
+                            Limit{"diff.renameLimit in GIT_CONFIG_PARAMETERS", false}}) {
+    // A file git calls binary is compared again as text, with its new and
+    // old names, which git must pair as well.
+    for (const char* attributes : {"", "*.py -diff\n"}) {
+      SCOPED_TRACE(fmt::format("{}, .gitattributes '{}'", limit.name, attributes));
+      std::vector<FixtureFile> files = {{"quorvane.toml", kManifest},
+                                        {".gitattributes", attributes}};
+      for (int i = 1; i <= kMoved; ++i) {
+        files.push_back({fmt::format("src/login_{}.py", i), login_module(i, false)});
+      }
+      TempRepo repo(files, true);
+      if (limit.in_config) repo.git({"config", "diff.renameLimit", "1"});
+      const SpawnOptions options =
+          limit.in_config
+              ? SpawnOptions{}
+              : with_environment(repo, {"GIT_CONFIG_PARAMETERS='diff.renamelimit'='1'"});
+      std::vector<Evidence> logouts;
+      repo.mkdir("lib");
+      for (int i = 1; i <= kMoved; ++i) {
+        repo.git({"mv", fmt::format("src/login_{}.py", i), fmt::format("lib/session_{}.py", i)});
+        repo.write(fmt::format("lib/session_{}.py", i), login_module(i, true));
+        logouts.push_back(FileEvidence{fmt::format("lib/session_{}.py", i), 10});
+      }
+      const std::string expected = review_out({{"impl", logouts}});
+      expect_run(repo, {"review", "--changed-since", "HEAD"}, expected, "", 0, options);
+      repo.commit_all("move and edit");
+      expect_run(repo, {"review", "--changed-since", "HEAD~1..HEAD"}, expected, "", 0, options);
+    }
+  }
+}
+
 // main:    C1 -- C3 (drops the tag line of the tests)
 //             \__
 // feature:       C2 (adds a tagged function to the app), checked out
@@ -199,19 +261,50 @@ TEST(ChangedSince, LintTakesTheEarlierManifestAtTheRangesBase) {
 TEST(ChangedSince, RevisionsThatNameNoCommitFailBeforeAnyComparison) {
   TempRepo repo(fixture(), true);
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"", "--changed-since '' does not name a commit"},
+      {"", "--changed-since '' does not name a commit: fatal: Not a valid object name"},
       {"HEAD:src", "--changed-since 'HEAD:src' does not name a commit"},
       {"HEAD^{tree}", "--changed-since 'HEAD^{tree}' does not name a commit"},
-      {"no-such-rev", "--changed-since 'no-such-rev' does not name a commit"},
+      {"no-such-rev",
+       "--changed-since 'no-such-rev' does not name a commit: fatal: Not a valid object name "
+       "no-such-rev"},
       // A revision shaped like an option stays a revision.
-      {"--output=leak.txt", "--changed-since '--output=leak.txt' does not name a commit"},
+      {"--output=leak.txt",
+       "--changed-since '--output=leak.txt' does not name a commit: fatal: Not a valid object "
+       "name --output=leak.txt"},
       {"HEAD..HEAD:src", "--changed-since 'HEAD..HEAD:src': 'HEAD:src' does not name a commit"},
-      {"nope...HEAD", "--changed-since 'nope...HEAD': 'nope' does not name a commit"},
+      {"nope...HEAD",
+       "--changed-since 'nope...HEAD': 'nope' does not name a commit: fatal: Not a valid object "
+       "name nope"},
       // A negated revision resolves to "^" and an id, which is no commit.
       {"^HEAD", "--changed-since '^HEAD' does not name a commit"},
       {"^HEAD..HEAD", "--changed-since '^HEAD..HEAD': '^HEAD' does not name a commit"},
       {"HEAD...^HEAD", "--changed-since 'HEAD...^HEAD': '^HEAD' does not name a commit"},
-      {"HEAD^!", "--changed-since 'HEAD^!' does not name a commit"},
+      {"HEAD^!",
+       "--changed-since 'HEAD^!' does not name a commit: fatal: Not a valid object name HEAD^!"},
+      // A range splits at its first "..": what follows is one side, whole.
+      {"HEAD....HEAD",
+       "--changed-since 'HEAD....HEAD': '.HEAD' does not name a commit: fatal: Not a valid "
+       "object name .HEAD"},
+      {"HEAD..HEAD...HEAD",
+       "--changed-since 'HEAD..HEAD...HEAD': 'HEAD...HEAD' does not name a commit: fatal: Not a "
+       "valid object name HEAD...HEAD"},
+      // Where git gives up on a name, its reason is given, alone or as a side.
+      {"HEAD@{5}",
+       "--changed-since 'HEAD@{5}' does not name a commit: fatal: log for 'HEAD' only has 1 "
+       "entries"},
+      {"HEAD@{5}..HEAD",
+       "--changed-since 'HEAD@{5}..HEAD': 'HEAD@{5}' does not name a commit: fatal: log for "
+       "'HEAD' only has 1 entries"},
+      {"HEAD...HEAD@{5}",
+       "--changed-since 'HEAD...HEAD@{5}': 'HEAD@{5}' does not name a commit: fatal: log for "
+       "'HEAD' only has 1 entries"},
+      {"@{upstream}",
+       "--changed-since '@{upstream}' does not name a commit: fatal: no upstream configured for "
+       "branch 'main'"},
+      // The message stays on one line.
+      {"no\nsuch",
+       "--changed-since 'no\\nsuch' does not name a commit: fatal: Not a valid object name "
+       "no\\nsuch"},
   };
   for (const char* command : {"lint", "review"}) {
     for (const auto& [revision, message] : rows) {
@@ -319,14 +412,6 @@ TEST(ChangedSince, RangeLinesCountWhereTheyNowStandInTheWorkingTree) {
   expect_run(repo, {"review", "--changed-since", "main...HEAD"}, review_out({}));
 }
 
-// The environment of the run: the repository's fixed one and more.
-SpawnOptions with_environment(const TempRepo& repo, const std::vector<std::string>& more) {
-  SpawnOptions options;
-  options.env = repo.environment();
-  options.env.insert(options.env.end(), more.begin(), more.end());
-  return options;
-}
-
 TEST(ChangedSince, PatchShapeIsTheSameWhateverGitsEnvironment) {
   TempRepo repo(fixture(), true);
   repo.git({"config", "diff.suppressBlankEmpty", "true"});
@@ -393,7 +478,9 @@ TEST(ChangedSince, RevisionFormsGitTakes) {
   expect_run(repo, {"review", "--changed-since", ":/fixture"}, logout);
   expect_run(repo, {"review", "--changed-since", ":/fixture..:/add logout"}, logout);
   expect_run(repo, {"review", "--changed-since", ":/no such message"}, "",
-             "invalid argument: --changed-since ':/no such message' does not name a commit\n", 2);
+             "invalid argument: --changed-since ':/no such message' does not name a commit: "
+             "fatal: Not a valid object name :/no such message\n",
+             2);
 
   // The ids of these two blobs both begin with 3cda32.
   repo.write("a.txt", "515\n");
@@ -411,6 +498,34 @@ TEST(ChangedSince, RevisionFormsGitTakes) {
   }
 }
 
+// Like git, "A..B" and "A...B" are a range only when both sides, split at the
+// first "..", name objects; otherwise the whole text is one revision.
+TEST(ChangedSince, TextHoldingDotsIsOneRevisionUnlessBothSidesResolve) {
+  TempRepo repo(fixture(), true);
+  repo.commit_all("bump 1..2");
+  repo.write("src/app.py", kAppWithLogout);
+  repo.commit_all("add logout");
+  const std::string logout = review_out({{"impl", {FileEvidence{"src/app.py", 10}}}});
+  const std::string lint_unchanged =
+      "Requirement quality: no deterministic findings.\n\n" + testing::quality_prompt(0, "");
+  // ":/bump 1" names the commit, "2" nothing: the whole text searches the
+  // commit messages for "bump 1..2".
+  expect_run(repo, {"review", "--changed-since", ":/bump 1..2"}, logout);
+  expect_run(repo, {"lint", "--changed-since", ":/bump 1..2"}, lint_unchanged);
+  expect_run(repo, {"review", "--changed-since", ":/bump 1..2..HEAD"}, "",
+             "invalid argument: --changed-since ':/bump 1..2..HEAD': '2..HEAD' does not name a "
+             "commit: fatal: Not a valid object name 2..HEAD\n",
+             2);
+  // Both sides resolve: a range, empty sides standing for HEAD.
+  const std::vector<std::pair<std::string, std::string>> ranges = {
+      {":/bump 1..HEAD", logout}, {"HEAD~1..", logout}, {"..", review_out({})},
+      {"...", review_out({})},    {"..HEAD~1", review_out({})},
+  };
+  for (const auto& [revision, out] : ranges) {
+    expect_run(repo, {"review", "--changed-since", revision}, out);
+  }
+}
+
 TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
   TempRepo repo(fixture(), true);
   repo.git({"checkout", "-q", "-b", "feature"});
@@ -425,11 +540,13 @@ TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
              "file://" + repo.root().string(), "."});
   clone.git({"checkout", "-q", "-b", "feature", "origin/feature"});
   const std::string advice =
-      " in this shallow clone: fetch the history it needs first (for example git fetch "
+      "; in this shallow clone, fetch the history it needs first (for example git fetch "
       "--unshallow)\n";
   for (const char* command : {"review", "lint"}) {
     expect_run(clone, {command, "--changed-since", "HEAD~1"}, "",
-               "invalid argument: --changed-since 'HEAD~1' does not name a commit" + advice, 2);
+               "invalid argument: --changed-since 'HEAD~1' does not name a commit: fatal: Not a "
+               "valid object name HEAD~1" + advice,
+               2);
     expect_run(clone, {command, "--changed-since", "feature...main"}, "",
                "invalid argument: --changed-since 'feature...main': 'feature' and 'main' have no "
                "merge base" + advice,
@@ -437,7 +554,8 @@ TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
     // A full id resolves whether or not the clone holds its object.
     expect_run(clone, {command, "--changed-since", first + "..main"}, "",
                "invalid argument: --changed-since '" + first + "..main': '" + first +
-                   "' does not name a commit" + advice,
+                   "' does not name a commit: fatal: git cat-file: could not get object info" +
+                   advice,
                2);
   }
   // What the clone holds still compares.
@@ -479,10 +597,16 @@ TEST(ChangedSince, GitsWordsAreNeverRead) {
     expect_run(repo, {"lint", "--changed-since", "HEAD~1"}, all_new, "", 0, options);
     expect_run(repo, {"lint", "--changed-since", "HEAD~1..HEAD"}, all_new, "", 0, options);
     expect_run(repo, {"review", "--changed-since", "HEAD~1"}, review_out({}), "", 0, options);
-    const RunResult unknown = repo.run({"lint", "--changed-since", "no-such-rev"}, options);
-    EXPECT_EQ(unknown.err,
-              "invalid argument: --changed-since 'no-such-rev' does not name a commit\n");
-    EXPECT_EQ(unknown.status, 2);
+    // A refusal quotes git's reason in git's own words, whatever they are.
+    SpawnOptions in_repo = options;
+    in_repo.cwd = repo.root();
+    const RunResult reason =
+        testing::run_process({"sh", "-c", "git cat-file -t no-such-rev"}, in_repo);
+    ASSERT_NE(reason.err, "");
+    expect_run(repo, {"lint", "--changed-since", "no-such-rev"}, "",
+               "invalid argument: --changed-since 'no-such-rev' does not name a commit: " +
+                   reason.err,
+               2, options);
   }
 }
 

@@ -63,20 +63,23 @@ TEST(Revision, RevisionsGitRejects) {
   auto unknown = changed_lines_since(repo.root(), "no-such-rev", {});
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(),
-            "invalid argument: --changed-since 'no-such-rev' does not name a commit");
+            "invalid argument: --changed-since 'no-such-rev' does not name a commit: "
+            "fatal: Not a valid object name no-such-rev");
 
   // A revision that looks like an option stays a revision.
   auto option = changed_lines_since(repo.root(), "--output=written.txt", {});
   ASSERT_FALSE(option);
   EXPECT_EQ(option.error(),
-            "invalid argument: --changed-since '--output=written.txt' does not name a commit");
+            "invalid argument: --changed-since '--output=written.txt' does not name a commit: "
+            "fatal: Not a valid object name --output=written.txt");
   EXPECT_FALSE(std::filesystem::exists(repo.root() / "written.txt"));
 
   repo.write("quorvane.toml", "");
   auto ids = changed_requirement_ids_since(repo.root(), "--output=shown.txt");
   ASSERT_FALSE(ids);
   EXPECT_EQ(ids.error(),
-            "invalid argument: --changed-since '--output=shown.txt' does not name a commit");
+            "invalid argument: --changed-since '--output=shown.txt' does not name a commit: "
+            "fatal: Not a valid object name --output=shown.txt");
   EXPECT_FALSE(std::filesystem::exists(repo.root() / "shown.txt"));
 
   auto outside = changed_lines_since(std::filesystem::temp_directory_path(), "HEAD", {});
