@@ -118,30 +118,9 @@ void describe_file(ScanResult& result, std::size_t first_tag, std::size_t first_
   }
 }
 
-// Where the file a listed link leads to lies, when that is inside the
-// repository root; nothing for a link that leads out of it or nowhere. A link
-// out of the repository names a file of the machine that runs the scan, not
-// of the repository (/proc/self/environ, a key in a home directory), and some
-// of those never end (/proc/self/pagemap reads as gigabytes).
-std::optional<fs::path> target_inside_root(ScanContext& context, std::string_view link) {
-  if (!context.canonical_root) {
-    std::error_code ec;
-    context.canonical_root = fs::canonical(context.root, ec);
-  }
-  const fs::path& root = *context.canonical_root;
-  std::optional<fs::path> target = canonical_below(context.root, link);
-  // The root itself is a directory, never a file to read.
-  if (root.empty() || !target || *target == root || !lies_inside(*target, root)) return std::nullopt;
-  return target;
-}
-
-// A listed link is read through only where it stays inside the repository,
-// as what it leads to; a link that leads out of it, or nowhere, is passed over.
-ReadOutcome read_link_target(ScanContext& context, std::string_view link) {
-  const std::optional<fs::path> target = target_inside_root(context, link);
-  if (!target) return ReadOutcome::NotRegular;
-  return context.reader.read(FileRef{AT_FDCWD, target->c_str()});
-}
+// Reads what a listed link leads to where the link rule allows it; defined
+// below, with that rule.
+ReadOutcome read_link_target(ScanContext& context, std::string_view link);
 
 // `raw` is the file's relative path as the bytes that name it on disk,
 // `relative` its text; they differ only for a name that is not valid UTF-8.
@@ -205,6 +184,31 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
   }
 }
 
+// Where the file a listed link leads to lies, when that is inside the
+// repository root; nothing for a link that leads out of it or nowhere. A link
+// out of the repository names a file of the machine that runs the scan, not
+// of the repository (/proc/self/environ, a key in a home directory), and some
+// of those never end (/proc/self/pagemap reads as gigabytes).
+std::optional<fs::path> target_inside_root(ScanContext& context, std::string_view link) {
+  if (!context.canonical_root) {
+    std::error_code ec;
+    context.canonical_root = fs::canonical(context.root, ec);
+  }
+  const fs::path& root = *context.canonical_root;
+  std::optional<fs::path> target = canonical_below(context.root, link);
+  // The root itself is a directory, never a file to read.
+  if (root.empty() || !target || *target == root || !lies_inside(*target, root)) return std::nullopt;
+  return target;
+}
+
+// A listed link is read through only where it stays inside the repository,
+// as what it leads to; a link that leads out of it, or nowhere, is passed over.
+ReadOutcome read_link_target(ScanContext& context, std::string_view link) {
+  const std::optional<fs::path> target = target_inside_root(context, link);
+  if (!target) return ReadOutcome::NotRegular;
+  return context.reader.read(FileRef{AT_FDCWD, target->c_str()});
+}
+
 void scan_listed_files(ScanContext& context, const std::vector<std::string>& listed,
                        const std::vector<std::string>& scan_roots) {
   std::vector<std::string> roots;
@@ -224,8 +228,7 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
     std::string full_path;
     if (file.dir_fd < 0) {
       full_path = (context.root / raw).native();
-      file.dir_fd = AT_FDCWD;
-      file.path = full_path.c_str();
+      file = FileRef{AT_FDCWD, full_path.c_str(), Look::NotFollowingLinks};
     }
     scan_file_with_language(context, file, raw, std::move(text), *language);
   }
