@@ -30,22 +30,23 @@ std::string not_regular_reason(mode_t mode) {
 ReadOutcome FileReader::read(FileRef file) {
   size_ = 0;
   struct stat info {};
-  if (!file.known_regular) {
-    // Opening a device node can have effects of its own, and opening a FIFO
-    // waits for a writer: look at what the path names before opening it.
-    if (::fstatat(file.dir_fd, file.path, &info, 0) != 0) {
+  if (file.look != Look::None) {
+    const int follow = file.look == Look::FollowingLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(file.dir_fd, file.path, &info, follow) != 0) {
       return refuse(ReadOutcome::NotRegular, os_error_text(errno));
     }
+    if (S_ISLNK(info.st_mode)) return refuse(ReadOutcome::Link, "a symbolic link");
     if (!S_ISREG(info.st_mode)) return refuse(ReadOutcome::NotRegular, not_regular_reason(info.st_mode));
   }
   // Non-blocking, so that a FIFO swapped in after the look cannot hang the
   // open; whatever was swapped in is then read no further than the size the
-  // look gave, which spares every listed file a second stat. A file that
+  // look gave, which spares every looked-at file a second stat. A file that
   // gives no size is read to its end, so there what was opened is looked at.
-  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (file.known_regular ? O_NOFOLLOW : 0);
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (file.look == Look::FollowingLinks ? 0 : O_NOFOLLOW);
   const FileDescriptor fd(::openat(file.dir_fd, file.path, flags));
   if (fd.get() < 0) return refuse(ReadOutcome::Failed, os_error_text(errno));
-  if (file.known_regular || info.st_size == 0) {
+  if (file.look == Look::None || info.st_size == 0) {
     if (::fstat(fd.get(), &info) != 0) return refuse(ReadOutcome::Failed, os_error_text(errno));
     if (!S_ISREG(info.st_mode)) return refuse(ReadOutcome::NotRegular, not_regular_reason(info.st_mode));
   }

@@ -1,7 +1,6 @@
 #include "scan/scan_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <unordered_set>
@@ -119,6 +118,10 @@ void describe_file(ScanResult& result, std::size_t first_tag, std::size_t first_
   }
 }
 
+// Reads what a listed link leads to where the link rule allows it; defined
+// below, with that rule.
+ReadOutcome read_link_target(ScanContext& context, std::string_view link);
+
 // `raw` is the file's relative path as the bytes that name it on disk,
 // `relative` its text; they differ only for a name that is not valid UTF-8.
 // Two such names can share one text, so the seen set holds the bytes: each
@@ -128,8 +131,11 @@ void scan_file_with_language(ScanContext& context, FileRef file, std::string_vie
   if (excluded(context, relative)) return;
   std::string seen_name(raw);
   if (context.seen.contains(seen_name)) return;
-  switch (context.reader.read(file)) {
+  ReadOutcome outcome = context.reader.read(file);
+  if (outcome == ReadOutcome::Link) outcome = read_link_target(context, raw);
+  switch (outcome) {
     case ReadOutcome::NotRegular:
+    case ReadOutcome::Link:
       return;  // never reported, and a later path of the same name may still be a file
     case ReadOutcome::Failed: {
       context.seen.insert(std::move(seen_name));
@@ -171,7 +177,7 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
       const auto language = language_for_path(entry.path.native(), context.extensions);
       if (!language) continue;
       FileRef file = file_below_root(context, entry.path.native());
-      file.known_regular = true;
+      file.look = Look::None;
       const std::string raw = raw_relative_path(context.root, entry.path);
       scan_file_with_language(context, file, raw, to_valid_utf8(raw), *language);
     }
@@ -195,6 +201,14 @@ std::optional<fs::path> target_inside_root(ScanContext& context, std::string_vie
   return target;
 }
 
+// A listed link is read through only where it stays inside the repository,
+// as what it leads to; a link that leads out of it, or nowhere, is passed over.
+ReadOutcome read_link_target(ScanContext& context, std::string_view link) {
+  const std::optional<fs::path> target = target_inside_root(context, link);
+  if (!target) return ReadOutcome::NotRegular;
+  return context.reader.read(FileRef{AT_FDCWD, target->c_str()});
+}
+
 void scan_listed_files(ScanContext& context, const std::vector<std::string>& listed,
                        const std::vector<std::string>& scan_roots) {
   std::vector<std::string> roots;
@@ -207,27 +221,14 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
     const auto language = language_for_path(raw, context.extensions);
     if (!language) continue;  // never opened, never reported
     // The raw bytes name the file on disk; the text is what gets recorded.
-    FileRef file{context.root_fd.get(), raw.c_str()};
+    // What the path itself names is looked at: a file deleted from the work
+    // tree, a submodule's directory or a FIFO is passed over without a record,
+    // and a link comes back to be judged by where it leads.
+    FileRef file{context.root_fd.get(), raw.c_str(), Look::NotFollowingLinks};
     std::string full_path;
     if (file.dir_fd < 0) {
       full_path = (context.root / raw).native();
-      file = FileRef{AT_FDCWD, full_path.c_str()};
-    }
-    // A file deleted from the work tree, a submodule's directory or a FIFO is
-    // passed over without a record; a link is read through only where it
-    // stays inside the repository.
-    struct stat info {};
-    if (::fstatat(file.dir_fd, file.path, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    fs::path target;
-    if (S_ISLNK(info.st_mode)) {
-      auto inside = target_inside_root(context, raw);
-      if (!inside) continue;
-      target = std::move(*inside);
-      file = FileRef{AT_FDCWD, target.c_str()};
-    } else if (S_ISREG(info.st_mode)) {
-      file.known_regular = true;
-    } else {
-      continue;
+      file = FileRef{AT_FDCWD, full_path.c_str(), Look::NotFollowingLinks};
     }
     scan_file_with_language(context, file, raw, std::move(text), *language);
   }

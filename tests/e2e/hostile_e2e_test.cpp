@@ -1,7 +1,12 @@
 // Hostile repositories: link loops, unreadable directories, huge and odd files.
 // Each must end in the documented report and status, never a crash or a hang.
-#include <algorithm>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <filesystem>
@@ -212,6 +217,68 @@ TEST(HostileRepositories, TrackedLinksOutOfTheRepositoryAreNotRead) {
   EXPECT_EQ(result.out, kUncovered);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
+}
+
+// A process blocked opening a FIFO for writing, as a producer waits for its
+// consumer. Whoever opens the FIFO for reading releases it, even with
+// O_NONBLOCK, and closing it again leaves the producer's first write to die
+// of SIGPIPE.
+class WaitingWriter {
+ public:
+  explicit WaitingWriter(const fs::path& fifo) : fifo_(fifo) {
+    std::string shell = "sh";
+    std::string script = ": > \"$0\"";
+    std::string path = fifo.string();
+    std::string flag = "-c";
+    char* argv[] = {shell.data(), flag.data(), script.data(), path.data(), nullptr};
+    if (::posix_spawnp(&pid_, "sh", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+  }
+  ~WaitingWriter() {
+    if (pid_ < 0) return;
+    const int release = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+    ::waitpid(pid_, nullptr, 0);
+    if (release >= 0) ::close(release);
+  }
+  WaitingWriter(const WaitingWriter&) = delete;
+  WaitingWriter& operator=(const WaitingWriter&) = delete;
+
+  // Waits, up to ten seconds, until the kernel shows the writer waiting for
+  // a reader.
+  bool blocked() const {
+    for (int i = 0; pid_ >= 0 && i < 1000; ++i) {
+      std::ifstream wchan("/proc/" + std::to_string(pid_) + "/wchan");
+      std::string where;
+      std::getline(wchan, where);
+      if (where == "wait_for_partner") return true;
+      ::usleep(10'000);
+    }
+    return false;
+  }
+  bool still_waiting() const { return pid_ >= 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  fs::path fifo_;
+  pid_t pid_ = -1;
+};
+
+// A FIFO in the tree, walked or where git lists a tracked file, is passed over
+// without being opened: the run neither blocks on it nor releases a writer
+// that waits on it.
+TEST(HostileRepositories, FifoInTheTreeIsNeverOpened) {
+  for (bool git : {false, true}) {
+    SCOPED_TRACE(git ? "git" : "walk");
+    TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource, {"src/pipe.rs", "fn g() {}\n"}}, git);
+    const fs::path fifo = repo.root() / "src/pipe.rs";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const WaitingWriter writer(fifo);
+    if (!writer.blocked()) GTEST_SKIP() << "this kernel does not show where a process waits";
+    const RunResult result = repo.run({"list"});
+    EXPECT_TRUE(writer.still_waiting());
+    EXPECT_EQ(result.out, kCovered);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,14 @@ void PrintTo(const Outcome& o, std::ostream* out) {
   *out << static_cast<int>(o.outcome) << " " << ::testing::PrintToString(o.text_or_error);
 }
 
-Outcome read_with(FileReader& reader, const fs::path& path) {
-  const ReadOutcome outcome = reader.read(path);
+Outcome read_with(FileReader& reader, const fs::path& path, Look look) {
+  const ReadOutcome outcome = reader.read(FileRef{AT_FDCWD, path.c_str(), look});
   return {outcome, outcome == ReadOutcome::Read ? std::string(reader.text()) : reader.error()};
 }
 
+// Each path looked at through links and at the path itself: only a regular
+// file is ever opened, and the second look reports a link without reading
+// what it leads to.
 TEST(FileReader, OnlyRegularFilesOfABoundedSizeAreRead) {
   TempRepo tree;
   tree.write("big.md", "a much longer text than the next one\n");
@@ -49,21 +53,34 @@ TEST(FileReader, OnlyRegularFilesOfABoundedSizeAreRead) {
   }
   fs::resize_file(tree.root() / "sparse.md", kMaxFileSize + 1);
 
+  const Outcome link{ReadOutcome::Link, "a symbolic link"};
+  const Outcome not_regular{ReadOutcome::NotRegular, "not a regular file"};
   FileReader reader;  // one reader throughout: its buffer is reused
-  const std::pair<const char*, Outcome> cases[] = {
-      {"big.md", {ReadOutcome::Read, "a much longer text than the next one\n"}},
-      {"small.md", {ReadOutcome::Read, "short\n"}},
-      {"link.md", {ReadOutcome::Read, "short\n"}},
-      {"bad.md", {ReadOutcome::Failed, "stream did not contain valid UTF-8"}},
-      {"missing.md", {ReadOutcome::NotRegular, "No such file or directory (os error 2)"}},
-      {"dir", {ReadOutcome::NotRegular, "Is a directory (os error 21)"}},
-      {"fifo", {ReadOutcome::NotRegular, "not a regular file"}},
-      {"zero", {ReadOutcome::NotRegular, "not a regular file"}},
+  const std::tuple<const char*, Outcome, Outcome> cases[] = {
+      // path, through links, at the path itself
+      {"big.md",
+       {ReadOutcome::Read, "a much longer text than the next one\n"},
+       {ReadOutcome::Read, "a much longer text than the next one\n"}},
+      {"small.md", {ReadOutcome::Read, "short\n"}, {ReadOutcome::Read, "short\n"}},
+      {"link.md", {ReadOutcome::Read, "short\n"}, link},
+      {"bad.md",
+       {ReadOutcome::Failed, "stream did not contain valid UTF-8"},
+       {ReadOutcome::Failed, "stream did not contain valid UTF-8"}},
+      {"missing.md",
+       {ReadOutcome::NotRegular, "No such file or directory (os error 2)"},
+       {ReadOutcome::NotRegular, "No such file or directory (os error 2)"}},
+      {"dir",
+       {ReadOutcome::NotRegular, "Is a directory (os error 21)"},
+       {ReadOutcome::NotRegular, "Is a directory (os error 21)"}},
+      {"fifo", not_regular, not_regular},
+      {"zero", not_regular, link},
       {"sparse.md",
+       {ReadOutcome::Failed, "file is too large to read (4294967296 bytes; the limit is 4294967295)"},
        {ReadOutcome::Failed, "file is too large to read (4294967296 bytes; the limit is 4294967295)"}},
   };
-  for (const auto& [name, expected] : cases) {
-    EXPECT_EQ(read_with(reader, tree.root() / name), expected) << name;
+  for (const auto& [name, through_links, at_the_path] : cases) {
+    EXPECT_EQ(read_with(reader, tree.root() / name, Look::FollowingLinks), through_links) << name;
+    EXPECT_EQ(read_with(reader, tree.root() / name, Look::NotFollowingLinks), at_the_path) << name;
   }
 }
 
@@ -75,7 +92,7 @@ TEST(FileReader, KnownRegularFileIsOpenedWithoutFollowingLinks) {
   fs::create_symlink("real.md", tree.root() / "link.md");
   FileReader reader;
   const std::string link = (tree.root() / "link.md").string();
-  EXPECT_EQ(reader.read(FileRef{AT_FDCWD, link.c_str(), true}), ReadOutcome::Failed);
+  EXPECT_EQ(reader.read(FileRef{AT_FDCWD, link.c_str(), Look::None}), ReadOutcome::Failed);
   EXPECT_EQ(reader.error(), "Too many levels of symbolic links (os error 40)");
 }
 
@@ -87,9 +104,9 @@ TEST(FileReader, FileThatReportsNoSizeIsReadToItsEnd) {
   ASSERT_EQ(::stat(path, &info), 0);
   ASSERT_EQ(info.st_size, 0);
   FileReader reader;
-  for (const bool known_regular : {false, true}) {
-    SCOPED_TRACE(known_regular ? "known regular" : "looked at");
-    ASSERT_EQ(reader.read(FileRef{AT_FDCWD, path, known_regular}), ReadOutcome::Read) << reader.error();
+  for (const Look look : {Look::FollowingLinks, Look::NotFollowingLinks, Look::None}) {
+    SCOPED_TRACE(static_cast<int>(look));
+    ASSERT_EQ(reader.read(FileRef{AT_FDCWD, path, look}), ReadOutcome::Read) << reader.error();
     EXPECT_EQ(reader.text(), "Linux\n");
   }
 }

@@ -195,28 +195,34 @@ TEST_F(ScanRepository, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFile
   tree.write("tracked.md", "[doc->REQ-T]");
   tree.write("deleted.md", "[doc->REQ-D]");
   tree.write("real.md", "[doc->REQ-R]");
+  tree.write("moved/in.md", "[doc->REQ-M]");
   commit_all(tree);
   fs::remove(tree.root() / "deleted.md");
   tree.write("untracked.md", "[doc->REQ-U]");
   tree.write("ignored.md", "[doc->REQ-I]");
   tree.symlink("real.md", "link.md");
   tree.write("bad\xff.md", "[doc->REQ-B]");
+  // A tracked directory replaced by a link to a directory inside the
+  // repository: the index still lists the file below the link.
+  fs::rename(tree.root() / "moved", tree.root() / "kept");
+  tree.symlink("kept", "moved");
   ScanArgs args;
   args.git_off = false;
   const Summary summary = scan(tree, args);
-  EXPECT_EQ(summary.tags, (Texts{"bad\xef\xbf\xbd.md:1 doc->REQ-B", "link.md:1 doc->REQ-R",
+  EXPECT_EQ(summary.tags, (Texts{"bad\xef\xbf\xbd.md:1 doc->REQ-B", "kept/in.md:1 doc->REQ-M",
+                                 "link.md:1 doc->REQ-R", "moved/in.md:1 doc->REQ-M",
                                  "real.md:1 doc->REQ-R", "tracked.md:1 doc->REQ-T",
                                  "untracked.md:1 doc->REQ-U"}));
   EXPECT_EQ(summary.unreadable, Texts{});
-  // The walk passes over the link and keeps the ignored file.
+  // The walk passes over the links and keeps the ignored file.
   args.git_off = true;
   EXPECT_EQ(scan(tree, args).tags, (Texts{"bad\xef\xbf\xbd.md:1 doc->REQ-B", "ignored.md:1 doc->REQ-I",
-                                          "real.md:1 doc->REQ-R", "tracked.md:1 doc->REQ-T",
-                                          "untracked.md:1 doc->REQ-U"}));
+                                          "kept/in.md:1 doc->REQ-M", "real.md:1 doc->REQ-R",
+                                          "tracked.md:1 doc->REQ-T", "untracked.md:1 doc->REQ-U"}));
 }
 
 // Listed paths that name no regular file are passed over without a record;
-// a FIFO behind a link must not block the scan.
+// a FIFO, behind a link or where a tracked file was, must not block the scan.
 TEST_F(ScanRepository, GitModePassesOverListedPathsThatAreNoRegularFile) {
   TempRepo tree;
   tree.mkdir("dir.md");
@@ -228,7 +234,10 @@ TEST_F(ScanRepository, GitModePassesOverListedPathsThatAreNoRegularFile) {
   big += "\n<!-- [doc->REQ-BIG] -->\n";
   tree.write("big.md", big);
   tree.write("small.md", "[doc->REQ-S]");
+  tree.write("was_file.md", "[doc->REQ-F]");
   commit_all(tree);
+  fs::remove(tree.root() / "was_file.md");
+  ASSERT_EQ(::mkfifo((tree.root() / "was_file.md").c_str(), 0600), 0);
   ScanArgs args;
   args.git_off = false;
   const Summary summary = scan(tree, args);
