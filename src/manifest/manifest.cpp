@@ -318,20 +318,7 @@ std::optional<Error> move_into(Result<T> result, Slot& slot) {
 }
 
 // A path as one line of text: a directory name may hold any byte.
-std::string one_line_text(const fs::path& path) {
-  const std::string valid = to_valid_utf8(path.string());
-  std::string text;
-  for (std::size_t pos = 0; pos < valid.size();) {
-    const std::size_t start = pos;
-    const char32_t c = next_code_point(valid, pos);
-    if (is_control_char(c)) {
-      append_control_escape(text, c);
-    } else {
-      text.append(valid, start, pos - start);
-    }
-  }
-  return text;
-}
+std::string one_line_text(const fs::path& path) { return one_line(to_valid_utf8(path.string())); }
 
 // Run from a subdirectory, quorvane finds no manifest there; the read error
 // alone does not say that the directory was the wrong one.
