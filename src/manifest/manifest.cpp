@@ -102,25 +102,77 @@ Result<std::vector<std::string>> policy_stage_list(const std::optional<RawPolicy
 
 std::vector<std::string> default_scan_roots() { return {"."}; }
 
+// The root's path below the repository root with "." and ".." worked out on
+// the text, the way git names the files below it: "./src/", "src//." and
+// "src/../src" are all "src", and a root that names the repository root
+// itself is ".". A scan of the root as written would name its files
+// "src/../src/a.c", which matches no path git prints. None when the text
+// ends outside the repository root.
+std::optional<std::string> lexical_root(const fs::path& canonical_repo, std::string_view root) {
+  std::vector<std::string_view> parts;
+  const auto push_components = [&parts](std::string_view path) {
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+      std::size_t end = path.find('/', pos);
+      if (end == std::string_view::npos) end = path.size();
+      const std::string_view part = path.substr(pos, end - pos);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();  // as "/.." is "/"
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      pos = end + 1;
+    }
+  };
+  push_components(canonical_repo.native());
+  const std::vector<std::string_view> repo_parts = parts;
+  push_components(root);
+  if (parts.size() < repo_parts.size() ||
+      !std::equal(repo_parts.begin(), repo_parts.end(), parts.begin())) {
+    return std::nullopt;
+  }
+  std::string normal;
+  for (std::size_t i = repo_parts.size(); i < parts.size(); ++i) {
+    if (!normal.empty()) normal += '/';
+    normal += parts[i];
+  }
+  return normal.empty() ? "." : normal;
+}
+
+// The checks a root's path must pass, whose messages name the root as written.
+Status check_root_path(const fs::path& canonical_repo, std::string_view path, std::string_view written) {
+  const std::optional<fs::path> canonical = canonical_below(canonical_repo, path);
+  if (!canonical) {
+    return manifest_error(fmt::format("scan root '{}' is unreadable or does not exist", written));
+  }
+  if (!lies_inside(*canonical, canonical_repo)) {
+    return manifest_error(fmt::format("scan root '{}' escapes the repository root", written));
+  }
+  return ok_status();
+}
+
 Result<std::vector<std::string>> validate_scan_roots(const fs::path& repo_root,
                                                      const std::optional<std::vector<std::string>>& raw) {
   std::vector<std::string> roots = raw ? *raw : default_scan_roots();
   std::error_code ec;
   const fs::path canonical_repo = fs::canonical(repo_root, ec);
   if (ec) return manifest_error(fmt::format("cannot resolve repo root ({})", os_error_text(ec.value())));
-  for (const std::string& root : roots) {
+  for (std::string& root : roots) {
     if (fs::path(root).is_absolute()) {
       return manifest_error(fmt::format("scan root '{}' must not be absolute", root));
     }
-    const std::optional<fs::path> canonical_root = canonical_below(canonical_repo, root);
-    if (!canonical_root) {
-      return manifest_error(
-          fmt::format("scan root '{}' is unreadable or does not exist", root));
+    Status checked = check_root_path(canonical_repo, root, root);
+    if (!checked.ok()) return std::move(checked).take_error();
+    std::optional<std::string> normal = lexical_root(canonical_repo, root);
+    if (!normal) return manifest_error(fmt::format("scan root '{}' escapes the repository root", root));
+    // Past a link, ".." leaves the directory the link leads to, so the text
+    // can name another directory than the resolved path: it is the text that
+    // gets scanned, so it must pass the checks too.
+    if (*normal != root) {
+      checked = check_root_path(canonical_repo, *normal, root);
+      if (!checked.ok()) return std::move(checked).take_error();
     }
-    if (!lies_inside(*canonical_root, canonical_repo)) {
-      return manifest_error(
-          fmt::format("scan root '{}' escapes the repository root", root));
-    }
+    root = std::move(*normal);
   }
   return roots;
 }
@@ -318,20 +370,7 @@ std::optional<Error> move_into(Result<T> result, Slot& slot) {
 }
 
 // A path as one line of text: a directory name may hold any byte.
-std::string one_line_text(const fs::path& path) {
-  const std::string valid = to_valid_utf8(path.string());
-  std::string text;
-  for (std::size_t pos = 0; pos < valid.size();) {
-    const std::size_t start = pos;
-    const char32_t c = next_code_point(valid, pos);
-    if (is_control_char(c)) {
-      append_control_escape(text, c);
-    } else {
-      text.append(valid, start, pos - start);
-    }
-  }
-  return text;
-}
+std::string one_line_text(const fs::path& path) { return one_line(to_valid_utf8(path.string())); }
 
 // Run from a subdirectory, quorvane finds no manifest there; the read error
 // alone does not say that the directory was the wrong one.

@@ -55,6 +55,9 @@ enum class GitStrategy : std::uint8_t { Auto = 0, Off = 1 };
 StageSet known_stage_set(const std::vector<StageDef>& custom_stages);
 
 struct Manifest {
+  // In manifest order, repeats kept, each in its normal form: a path below
+  // the repository root without "." or ".." components or a trailing "/",
+  // or "." for the repository root itself.
   std::vector<std::string> roots;
   std::vector<std::string> exclude;
   ExtensionMap extensions;

@@ -22,8 +22,8 @@ std::string quoted(std::string_view text) {
     if (c == U'"' || c == U'\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (is_control_char(c)) {
-      append_control_escape(out, c);
+    } else if (is_escaped_char(c)) {
+      append_char_escape(out, c);
     } else {
       out.append(text.substr(start, pos - start));
     }

@@ -1,6 +1,7 @@
 #include "platform/unicode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -135,7 +136,7 @@ std::string_view without_byte_order_mark(std::string_view text) {
   return text;
 }
 
-void append_control_escape(std::string& out, char32_t c) {
+void append_char_escape(std::string& out, char32_t c) {
   switch (c) {
     case U'\n': out += "\\n"; break;
     case U'\r': out += "\\r"; break;
@@ -147,56 +148,95 @@ void append_control_escape(std::string& out, char32_t c) {
 
 namespace {
 
-// Which control characters an escaping function writes out: all of them, or
-// all but tab and line feed, which lay out a report's own lines.
+// Which characters an escaping function writes out: all of them, or all but
+// tab and line feed, which lay out a report's own lines.
 enum class Escaped : bool { AllButLayout, All };
 
-// The control character that starts at `pos`, taking C1 in its two-byte UTF-8
-// form; 0 stands for none, since NUL is never passed over.
-std::size_t control_length(std::string_view text, std::size_t pos, Escaped escaped) {
-  const auto byte = static_cast<unsigned char>(text[pos]);
-  if ((byte == '\t' || byte == '\n') && escaped == Escaped::AllButLayout) return 0;
-  if (byte < 0x20 || byte == 0x7f) return 1;
-  if (byte == 0xc2 && pos + 1 < text.size()) {
-    const auto next = static_cast<unsigned char>(text[pos + 1]);
-    if (next >= 0x80 && next <= 0x9f) return 2;
+// For each byte, whether an escaped character may start there: bit 0 with
+// Escaped::AllButLayout, bit 1 with Escaped::All. Past ASCII only the lead
+// bytes of C1 (0xC2), U+061C (0xD8), the U+2000 block (0xE2) and U+FEFF
+// (0xEF) can.
+constexpr std::array<std::uint8_t, 256> kMayStartEscape = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned byte = 0; byte < 0x20; ++byte) table[byte] = 3;
+  table['\t'] = table['\n'] = 2;
+  table[0x7f] = table[0xc2] = table[0xd8] = table[0xe2] = table[0xef] = 3;
+  return table;
+}();
+
+constexpr std::uint8_t may_start_mask(Escaped escaped) { return escaped == Escaped::All ? 2 : 1; }
+
+// The length of the sequence that starts with one of the lead bytes above
+// when it encodes an escaped character, else 0. Those leads start no overlong
+// form and no surrogate, so the sequence is decoded here without ICU: this
+// runs for every em dash and curly quote of a report.
+std::size_t multibyte_escape_length(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  const std::size_t length = lead < 0xe0 ? 2 : 3;
+  if (text.size() - pos < length) return 0;
+  char32_t c = lead & (length == 2 ? 0x1f : 0x0f);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + i]);
+    if ((next & 0xc0) != 0x80) return 0;  // an invalid sequence passes unchanged
+    c = (c << 6) | (next & 0x3f);
   }
-  return 0;
+  return is_escaped_char(c) ? length : 0;
 }
 
-std::size_t find_control(std::string_view text, std::size_t from, Escaped escaped) {
-  for (std::size_t pos = from; pos < text.size(); ++pos) {
-    if (control_length(text, pos, escaped) != 0) return pos;
-  }
-  return text.size();
+// Whether any of the eight bytes is outside printable ASCII (0x20 to 0x7e).
+bool has_unprintable_byte(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  const std::uint64_t below_space = (word - 0x20 * kOnes) & ~word;
+  const std::uint64_t del_xor = word ^ (0x7f * kOnes);  // a zero byte where DEL is
+  const std::uint64_t del = (del_xor - kOnes) & ~del_xor;
+  return ((below_space | del | word) & kHighBits) != 0;
 }
 
-std::size_t append_escape_at(std::string& out, std::string_view text, std::size_t pos,
-                             Escaped escaped) {
-  const std::size_t length = control_length(text, pos, escaped);
-  std::size_t end = pos;
-  append_control_escape(out, next_code_point(text, end));
-  return pos + length;
+// Reports and names are mostly printable ASCII, so they are passed over
+// eight bytes at a time up to the first block that holds anything else.
+std::size_t find_escaped(std::string_view text, std::size_t from, Escaped escaped) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+  const std::uint8_t mask = may_start_mask(escaped);
+  std::size_t pos = from;
+  while (pos < n) {
+    while (pos + 8 <= n && !has_unprintable_byte(data + pos)) pos += 8;
+    for (const std::size_t block_end = std::min(pos + 8, n); pos < block_end; ++pos) {
+      const auto byte = static_cast<unsigned char>(data[pos]);
+      if ((kMayStartEscape[byte] & mask) == 0) continue;
+      if (byte < 0x80 || multibyte_escape_length(text, pos) != 0) return pos;
+    }
+  }
+  return n;
+}
+
+// `pos` starts a character that find_escaped found, so it is valid UTF-8.
+std::size_t append_escape_at(std::string& out, std::string_view text, std::size_t pos) {
+  append_char_escape(out, next_code_point(text, pos));
+  return pos;
 }
 
 }  // namespace
 
-std::size_t find_control_char(std::string_view text, std::size_t from) {
-  return find_control(text, from, Escaped::AllButLayout);
+std::size_t find_escaped_char(std::string_view text, std::size_t from) {
+  return find_escaped(text, from, Escaped::AllButLayout);
 }
 
-std::size_t append_escaped_control_char(std::string& out, std::string_view text, std::size_t pos) {
-  return append_escape_at(out, text, pos, Escaped::AllButLayout);
+std::size_t append_escaped_char(std::string& out, std::string_view text, std::size_t pos) {
+  return append_escape_at(out, text, pos);
 }
 
 std::string one_line(std::string_view text) {
   std::string out;
   std::size_t pos = 0;
   while (true) {
-    const std::size_t control = find_control(text, pos, Escaped::All);
-    out.append(text.substr(pos, control - pos));
-    if (control == text.size()) return out;
-    pos = append_escape_at(out, text, control, Escaped::All);
+    const std::size_t found = find_escaped(text, pos, Escaped::All);
+    out.append(text.substr(pos, found - pos));
+    if (found == text.size()) return out;
+    pos = append_escape_at(out, text, found);
   }
 }
 

@@ -1,5 +1,5 @@
 // Unicode helpers: UTF-8 decoding, validity and encoding, the escapes of
-// control characters, white space and the byte order mark.
+// control and look-alike characters, white space and the byte order mark.
 #pragma once
 
 #include <cstddef>
@@ -22,39 +22,55 @@ std::string to_valid_utf8(std::string_view text);
 // Unicode's control characters (category Cc): C0 with NUL, DEL, and C1.
 constexpr bool is_control_char(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
-// A control character written out as text: \n, \r, \t and \0 for those four,
-// \u{hex} for every other.
-void append_control_escape(std::string& out, char32_t c);
+// Characters that make text look like other text: the bidirectional
+// controls, which reorder what a terminal shows (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069); the line and paragraph separators
+// (U+2028, U+2029), which some viewers break lines at; and the invisible
+// U+200B, U+2060 and U+FEFF, which make two different names print alike.
+// The joiners U+200C and U+200D are not among them: scripts and emoji need
+// them to show right.
+constexpr bool is_look_alike_char(char32_t c) {
+  return c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+         c == 0x2060 || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
 
-// Where the next control character that for_each_escaped_piece escapes
-// starts, at or after `from`; the text's size when there is none.
-std::size_t find_control_char(std::string_view text, std::size_t from);
+// What texts shown to a person or an agent write out escaped.
+constexpr bool is_escaped_char(char32_t c) { return is_control_char(c) || is_look_alike_char(c); }
 
-// Appends the escape of the control character at `pos` (one that
-// find_control_char found) and returns the position after it.
-std::size_t append_escaped_control_char(std::string& out, std::string_view text, std::size_t pos);
+// A character that is_escaped_char holds for, written out as text: \n, \r,
+// \t and \0 for those four, \u{hex} for every other.
+void append_char_escape(std::string& out, char32_t c);
+
+// Where the next character that for_each_escaped_piece escapes starts, at or
+// after `from`; the text's size when there is none.
+std::size_t find_escaped_char(std::string_view text, std::size_t from);
+
+// Appends the escape of the character at `pos` (one that find_escaped_char
+// found) and returns the position after it.
+std::size_t append_escaped_char(std::string& out, std::string_view text, std::size_t pos);
 
 // Hands `emit` the text as a terminal may be given it, piece by piece: every
-// control character but tab and line feed escaped as above, everything else
-// (invalid UTF-8 included) byte for byte. The clean runs are slices of the
-// text, so a writer passes a large text through uncopied.
+// character that is_escaped_char holds for but tab and line feed escaped as
+// above, everything else (invalid UTF-8 included) byte for byte. The clean
+// runs are slices of the text, so a writer passes a large text through
+// uncopied.
 template <class Emit>
 void for_each_escaped_piece(std::string_view text, Emit&& emit) {
   std::string escape;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t control = find_control_char(text, pos);
-    emit(text.substr(pos, control - pos));
-    if (control == text.size()) return;
+    const std::size_t found = find_escaped_char(text, pos);
+    emit(text.substr(pos, found - pos));
+    if (found == text.size()) return;
     escape.clear();
-    pos = append_escaped_control_char(escape, text, control);
+    pos = append_escaped_char(escape, text, found);
     emit(std::string_view(escape));
   }
 }
 
-// The text on one line: every control character escaped as above, tab and
-// line feed too. A name inside a line of a report or a prompt (a file's path)
-// must not start lines of its own there.
+// The text on one line: every character that is_escaped_char holds for
+// escaped as above, tab and line feed too. A name inside a line of a report
+// or a prompt (a file's path) must not start lines of its own there.
 std::string one_line(std::string_view text);
 
 // The Unicode White_Space property.

@@ -1,6 +1,8 @@
 // Control characters from the manifest, from file names and from the command
 // line reach text reports and messages escaped, so no terminal acts on them;
-// tab and line feed stay as they are, and JSON keeps its own escapes.
+// tab and line feed stay as they are, and JSON keeps its own escapes. The
+// characters that make text look like other text (bidirectional controls,
+// line and paragraph separators, invisible ones) are escaped the same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +52,17 @@ const Texts kShown = {"Log in\\u{1b}[2J now\\u{7f} \\u{9b}1m safely\\u{7}\tand\n
                       "https://reviews.example/\\r\\u{85}x", "src/\\u{1b}[31mred\\u{1}.rs",
                       "REQ-\\u{1b}[2J"};
 
+// Every look-alike character once. U+2028 and U+2029 are white space, which
+// would change the title's word count, so they stand in the url instead.
+const Texts kLookAlikeRaw = {"Log in\u202Eno\u202C now\u200B \u2066safely\u2069 \u061C\u200E\u200F\u2060\uFEFF"
+                             "\u202A\u202B\u202D\u2067\u2068",
+                             "https://reviews.example/\u2028x\u2029", "src/ok\u202Esr.rs",
+                             "REQ-A\u200B"};
+const Texts kLookAlikeShown = {
+    "Log in\\u{202e}no\\u{202c} now\\u{200b} \\u{2066}safely\\u{2069} "
+    "\\u{61c}\\u{200e}\\u{200f}\\u{2060}\\u{feff}\\u{202a}\\u{202b}\\u{202d}\\u{2067}\\u{2068}",
+    "https://reviews.example/\\u{2028}x\\u{2029}", "src/ok\\u{202e}sr.rs", "REQ-A\\u{200b}"};
+
 std::vector<FixtureFile> fixture(const Texts& texts) {
   return {{"quorvane.toml",
            "[scan]\ngit = \"off\"\n\n[[requirements]]\nid = \"REQ-A\"\ntype = \"AUTH\"\ntitle = " +
@@ -63,20 +76,24 @@ TEST(ControlCharsEndToEnd, EveryTextReportShowsThemEscaped) {
   const std::vector<std::vector<std::string>> commands = {
       {"list"},   {"check"},  {"trace", "REQ-A"}, {"lint"},
       {"review"}, {"change", "compile", "REQ-A"}, {"trace", "ARG"}, {"ARG"}};
-  TempRepo raw(fixture(kRaw));
-  TempRepo shown(fixture(kShown));
-  for (std::vector<std::string> args : commands) {
-    SCOPED_TRACE(fmt::format("{}", fmt::join(args, " ")));
-    std::vector<std::string> shown_args = args;
-    if (args.back() == "ARG") {  // an unknown id, or an unknown subcommand
-      args.back() = kRaw.argument;
-      shown_args.back() = kShown.argument;
+  const std::pair<const Texts&, const Texts&> forms[] = {{kRaw, kShown},
+                                                         {kLookAlikeRaw, kLookAlikeShown}};
+  for (const auto& [raw_texts, shown_texts] : forms) {
+    TempRepo raw(fixture(raw_texts));
+    TempRepo shown(fixture(shown_texts));
+    for (std::vector<std::string> args : commands) {
+      SCOPED_TRACE(fmt::format("{}: {}", shown_texts.file, fmt::join(args, " ")));
+      std::vector<std::string> shown_args = args;
+      if (args.back() == "ARG") {  // an unknown id, or an unknown subcommand
+        args.back() = raw_texts.argument;
+        shown_args.back() = shown_texts.argument;
+      }
+      const RunResult expected = shown.run(shown_args);
+      const RunResult result = raw.run(args);
+      EXPECT_EQ(result.out, expected.out);
+      EXPECT_EQ(result.err, expected.err);
+      EXPECT_EQ(result.status, expected.status);
     }
-    const RunResult expected = shown.run(shown_args);
-    const RunResult result = raw.run(args);
-    EXPECT_EQ(result.out, expected.out);
-    EXPECT_EQ(result.err, expected.err);
-    EXPECT_EQ(result.status, expected.status);
   }
 }
 
@@ -94,6 +111,17 @@ TEST(ControlCharsEndToEnd, ExactFormsInReportsMessagesAndJson) {
       << json.out;
   EXPECT_NE(json.out.find("\"src/\\u001b[31mred\\u0001.rs\""), std::string::npos) << json.out;
 
+  // Look-alike characters alike; JSON writes them as they are.
+  TempRepo look_alike(fixture(kLookAlikeRaw));
+  const RunResult look_alike_list = look_alike.run({"list"});
+  EXPECT_NE(look_alike_list.out.find(" src/ok\\u{202e}sr.rs:3 \u2014 "), std::string::npos)
+      << look_alike_list.out;
+  const RunResult look_alike_json = look_alike.run({"trace", "REQ-A", "--json"});
+  EXPECT_NE(look_alike_json.out.find("\"" + kLookAlikeRaw.title + "\""), std::string::npos)
+      << look_alike_json.out;
+  EXPECT_NE(look_alike_json.out.find("\"src/ok\u202Esr.rs\""), std::string::npos)
+      << look_alike_json.out;
+
   expect_cases({
       {"a manifest value quoted in a manifest_error",
        {{"quorvane.toml", "[[requirements]]\nid = \"REQ-A\"\ntype = \"X\\u001b[2J\"\n"}},
@@ -110,6 +138,20 @@ TEST(ControlCharsEndToEnd, ExactFormsInReportsMessagesAndJson) {
        {"list"},
        "",
        "manifest_error: duplicate requirement id 'a\\0b\\r\\tc\\nd'\n",
+       2},
+      {"a bidirectional control in a manifest_error",
+       {{"quorvane.toml", "[[requirements]]\nid = \"REQ-A\"\ntype = \"X\\u202e\"\n"}},
+       {"list"},
+       "",
+       "manifest_error: invalid type 'X\\u{202e}' in requirements[REQ-A] (expected "
+       "[A-Z][A-Z0-9_-]*)\n",
+       2},
+      {"an invisible character in a string the TOML reader quotes",
+       {{"quorvane.toml", "scan = \"\\ufeff\\u2060\"\n"}},
+       {"list"},
+       "",
+       "manifest_error: cannot parse quorvane.toml (line 1, column 8: invalid type: string "
+       "\"\\u{feff}\\u{2060}\", expected struct RawScan)\n",
        2},
       {"a command-line argument quoted in a message",
        {{"quorvane.toml", "[[requirements]]\nid = \"REQ-A\"\n"}},

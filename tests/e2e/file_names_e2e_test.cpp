@@ -1,6 +1,7 @@
-// File names that try to lie: two names that reports show alike, and names
-// with line feeds and tabs that would start report and prompt lines of their
-// own. Each case runs in walk mode and in git mode.
+// File names that try to lie: two names that reports show alike, names with
+// invisible or reordering characters, and names with line feeds and tabs
+// that would start report and prompt lines of their own. Each case runs in
+// walk mode and in git mode.
 #include <unistd.h>
 
 #include <filesystem>
@@ -105,6 +106,53 @@ TEST(FileNames, NamesThatDifferOnlyInInvalidBytesAreTwoFiles) {
            "Findings:\n"
            "  parse_error " + kMalformed +
            "  parse_error " + kMalformed},
+      });
+}
+
+// "a\u200B.rs" prints as "a.rs" would, and "ok\u202Esr.rs" prints right to
+// left from its U+202E on, as "okrs.rs": both show their character escaped.
+const std::vector<FixtureFile> kInvisibleCharacters = {
+    {"quorvane.toml",
+     "[[requirements]]\nid = \"REQ-A\"\ntitle = \"Alpha\"\nrequired_stages = [\"impl\"]\n"},
+    {"a.rs", "// [impl->REQ-A]\nfn a() {}\n"},
+    {"a\u200B.rs", "// [impl->REQ-A]\nfn b() {}\n// [impl->bad]\n"},
+    {"ok\u202Esr.rs", "// [impl->REQ-A]\nfn c() {}\n"},
+};
+
+TEST(FileNames, InvisibleAndReorderingCharactersInNamesAreShownEscaped) {
+  expect_in_both_modes(
+      kInvisibleCharacters,
+      {
+          {{"list"},
+           "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
+           "  [OK] REQ-A  required: [impl]  stages: -doc +impl -unit -int\n"
+           "       Alpha\n"
+           "\n"
+           "Findings:\n"
+           "  [must] parse_error a\\u{200b}.rs:3 \u2014 Tag-shaped token does not match "
+           "[stage->REQ-ID]\n"},
+          {{"trace", "REQ-A"},
+           "REQ-A \u2014 Alpha\n"
+           "  required stages: [impl]\n"
+           "  [--] doc (not required)\n"
+           "  [OK] impl\n"
+           "        a.rs:1\n"
+           "        a\\u{200b}.rs:1\n"
+           "        ok\\u{202e}sr.rs:1\n"
+           "  [--] unit (not required)\n"
+           "  [--] int (not required)\n"},
+          {{"review"},
+           "Tag placement review: no deterministic findings; 3 tag placements queued for agent "
+           "review.\n\n" +
+               testing::placement_prompt(3, "### REQ-A \u2014 Alpha\n- impl  a.rs:1\n"
+                                            "- impl  a\\u{200b}.rs:1\n- impl  ok\\u{202e}sr.rs:1\n\n")},
+          // The prompt is the same text in JSON, its backslashes escaped once more.
+          {{"review", "--json"},
+           "{\n  \"schemaVersion\": 1,\n  \"findings\": [],\n  \"agentPrompt\": " +
+               testing::placement_prompt_json(
+                   3, R"(### REQ-A — Alpha\n- impl  a.rs:1\n- impl  a\\u{200b}.rs:1\n)"
+                      R"(- impl  ok\\u{202e}sr.rs:1\n\n)") +
+               "\n}\n"},
       });
 }
 

@@ -45,6 +45,8 @@ class ManifestLoad : public ::testing::Test {
     repo_.symlink("src", "inside_link");
     repo_.symlink("../repo-old", "outside_link");
     repo_.symlink("nowhere", "dangling");
+    repo_.mkdir("deep/er");
+    repo_.symlink("deep/er", "deep_link");
   }
 
   void write_manifest(const std::string& text) { repo_.write("quorvane.toml", text); }
@@ -135,7 +137,7 @@ enforce = 'off'
 module_banner = 'accept'
 )");
   ASSERT_TRUE(manifest.ok()) << manifest.error();
-  EXPECT_EQ(manifest->roots, (Strings{"src", "tests", "src", "", "inside_link", "src/a.rs"}));
+  EXPECT_EQ(manifest->roots, (Strings{"src", "tests", "src", ".", "inside_link", "src/a.rs"}));
   EXPECT_EQ(manifest->exclude, (Strings{"target", "**/gen/*.rs"}));
   EXPECT_EQ(manifest->extensions, (std::map<std::string, ScanLanguage, std::less<>>{
                                       {"kt", ScanLanguage::CLike}, {"pyi", ScanLanguage::Python}}));
@@ -211,6 +213,24 @@ TEST_F(ManifestLoad, AcceptedScanSettings) {
   }
 }
 
+// Every root is kept in its normal form, worked out on the text: git names
+// files that way, and a scan of "src/../src" would not.
+TEST_F(ManifestLoad, ScanRootsAreKeptInTheirNormalForm) {
+  const std::pair<const char*, Strings> cases[] = {
+      {"['.', './', '', 'src/..', '../repo']", {".", ".", ".", ".", "."}},
+      {"['src/', './src/./', 'src//a.rs', 'src/../src', '../repo/tests/']",
+       {"src", "src", "src/a.rs", "src", "tests"}},
+      // A link stays as written; past it, .. is taken on the text too.
+      {"['inside_link', 'inside_link/', 'inside_link/../tests', 'deep_link/..']",
+       {"inside_link", "inside_link", "tests", "."}},
+  };
+  for (const auto& [roots, normal] : cases) {
+    Result<Manifest> manifest = load(std::string("[scan]\nroots = ") + roots + "\n");
+    ASSERT_TRUE(manifest.ok()) << roots << "\n-> " << manifest.error();
+    EXPECT_EQ(manifest->roots, normal) << roots;
+  }
+}
+
 struct ErrorCase {
   const char* name;
   const char* text;
@@ -237,6 +257,11 @@ TEST_F(ManifestLoad, EveryCheckHasItsMessage) {
       {"climbing root", "[scan]\nroots = ['src/../..']\n", "scan root 'src/../..' escapes the repository root"},
       {"sibling root", "[scan]\nroots = ['../repo-old']\n", "scan root '../repo-old' escapes the repository root"},
       {"linked root", "[scan]\nroots = ['outside_link']\n", "scan root 'outside_link' escapes the repository root"},
+      // deep_link leads to deep/er: the path resolves inside, the text does not
+      {"text climbing past a link", "[scan]\nroots = ['deep_link/../..']\n",
+       "scan root 'deep_link/../..' escapes the repository root"},
+      {"text naming nothing past a link", "[scan]\nroots = ['deep_link/../er']\n",
+       "scan root 'deep_link/../er' is unreadable or does not exist"},
       // exclude patterns
       {"absolute exclude", "[scan]\nexclude = ['/target']\n", "scan exclude '/target' must not be absolute"},
       {"glued globstar", "[scan]\nexclude = ['ok', 'a**']\n", "scan exclude 'a**' is not a valid glob pattern"},

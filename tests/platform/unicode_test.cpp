@@ -63,6 +63,56 @@ TEST(Unicode, OneLineEscapesTabAndLineFeedToo) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(one_line(text), shown) << text;
 }
 
+// Each character that makes text look like other text, and its neighbours
+// in the code charts, which stay as they are; the joiners too.
+TEST(Unicode, LookAlikeCharactersAreEscapedLikeControlCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\u061C", "\\u{61c}"},  // ARABIC LETTER MARK
+      {"\u200B", "\\u{200b}"},  // ZERO WIDTH SPACE
+      {"\u200E\u200F", "\\u{200e}\\u{200f}"},
+      {"\u2028\u2029", "\\u{2028}\\u{2029}"},
+      {"\u202A\u202B\u202C\u202D\u202E", "\\u{202a}\\u{202b}\\u{202c}\\u{202d}\\u{202e}"},
+      {"\u2060", "\\u{2060}"},  // WORD JOINER
+      {"\u2066\u2067\u2068\u2069", "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+      {"\uFEFF", "\\u{feff}"},
+      {"ok\u202Esr.rs", "ok\\u{202e}sr.rs"},
+      {"\u200C\u200D\U0001F469\u200D\U0001F4BB", "\u200C\u200D\U0001F469\u200D\U0001F4BB"},
+      {"\u061B\u200A\u2027\u202F\u2061\u2065\u206A\uFEFE\uFFFD",
+       "\u061B\u200A\u2027\u202F\u2061\u2065\u206A\uFEFE\uFFFD"},
+      {"\xE2\x80 cut \xE2\x80\xAE", "\xE2\x80 cut \\u{202e}"},  // a cut sequence is no escape
+  };
+  for (const auto& [text, shown] : cases) {
+    EXPECT_EQ(escaped(text), shown) << text;
+    EXPECT_EQ(one_line(text), shown) << text;
+    // At every alignment after ASCII, and followed by a line feed.
+    for (std::size_t at = 1; at <= 9; ++at) {
+      const std::string padding(at, 'a');
+      EXPECT_EQ(escaped(padding + text + "\n"), padding + shown + "\n") << at << " " << text;
+    }
+  }
+}
+
+std::string utf8(char32_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  if (c < 0x10000) {
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+          static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// The scan looks at bytes, the predicate at code points: every character is
+// escaped exactly when the predicate holds for it.
+TEST(Unicode, EveryCodePointIsEscapedExactlyWhenThePredicateSaysSo) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates have no UTF-8 form
+    const std::string text = "a" + utf8(c) + "b";
+    ASSERT_EQ(one_line(text) != text, is_escaped_char(c)) << std::hex << static_cast<unsigned>(c);
+  }
+}
+
 // Long ASCII runs are tested many bytes at a time: a bad or good multi-byte
 // sequence must be seen at every position and alignment, and at the end.
 TEST(Unicode, ValidityOfEverySequenceAtEveryPositionInAsciiText) {

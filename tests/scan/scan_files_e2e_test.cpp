@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/prompt_texts.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -131,8 +132,16 @@ TEST(ScanEndToEnd, ScanRootsInWalkAndGitMode) {
       {"overlapping roots scan each file once", "[\".\", \"src\", \"src/sub/\"]", all, all},
       {"a root naming a file is scanned by the walk only", "[\"src/a.rs\"]",
        {undeclared("REQ-A", "src/a.rs:1")}, {}},
-      {"a .. inside a root stays in walk paths and joins the names in git mode",
-       "[\"src/sub/../sub\"]", {undeclared("REQ-B", "src/sub/../sub/b.rs:1")}, {}},
+      // A root is scanned in its normal form, . and .. worked out on the text.
+      {"a .. inside a root", "[\"src/sub/../sub\"]", {all[1]}, {all[1]}},
+      {"., repeated and trailing slashes inside a root", "[\"./src/.//sub/\"]", {all[1]},
+       {all[1]}},
+      {"a root that names the repository root through ..", "[\"src/..\"]", all, all},
+      // TempRepo's repository is the directory "repo".
+      {"a root that climbs out and back in", "[\"../repo/docs\"]", {all[2]}, {all[2]}},
+      {"roots that name one place in several spellings scan each file once",
+       "[\"src\", \"src/../src\", \"./src/\", \"docs/../src//\"]", {all[0], all[1]},
+       {all[0], all[1]}},
       {"an empty root list scans nothing", "[]", {}, {}},
   };
   std::vector<Case> cases;
@@ -143,6 +152,26 @@ TEST(ScanEndToEnd, ScanRootsInWalkAndGitMode) {
                      "", 0, true});
   }
   expect_cases(cases);
+}
+
+// The lines --changed-since finds changed name files as git does, so a tag
+// below a root written with .. must be filed under that name too.
+TEST(ScanEndToEnd, ChangedLinesBelowARootWithDotDot) {
+  for (const std::string git : {"off", "auto"}) {
+    SCOPED_TRACE(git);
+    TempRepo repo({{"quorvane.toml", "[scan]\nroots = [\"./src/../src\"]\ngit = \"" + git +
+                                         "\"\n\n[[requirements]]\nid = \"REQ-A\"\n"},
+                   {"src/a.rs", "// [impl->REQ-A]\nfn a() {}\n"}},
+                  true);
+    repo.write("src/a.rs", "// [impl->REQ-A]\nfn a() {}\n// [unit->REQ-A]\nfn b() {}\n");
+    const RunResult result = repo.run({"review", "--changed-since", "HEAD"});
+    EXPECT_EQ(result.out,
+              "Tag placement review: no deterministic findings; 1 tag placement queued for agent "
+              "review.\n\n" +
+                  testing::placement_prompt(1, "### REQ-A \u2014 (no title)\n- unit  src/a.rs:3\n\n"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 // Links are not followed: a root that links to a directory is entered, a
