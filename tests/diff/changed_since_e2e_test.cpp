@@ -96,7 +96,7 @@ void expect_run(const TempRepo& repo, const std::vector<std::string>& args,
   EXPECT_EQ(result.status, status);
 }
 
-TEST(ChangedSince, RenamedFileCountsOnlyItsChangedLines) {
+TEST(ChangedSinceEndToEnd, RenamedFileCountsOnlyItsChangedLines) {
   TempRepo repo(fixture(), true);
   // The user's configuration must not turn rename detection off.
   repo.git({"config", "diff.renames", "false"});
@@ -125,7 +125,7 @@ void branch_history(TempRepo& repo) {
   repo.git({"checkout", "-q", "feature"});
 }
 
-TEST(ChangedSince, RangesCompareTwoTrees) {
+TEST(ChangedSinceEndToEnd, RangesCompareTwoTrees) {
   TempRepo repo(fixture(), true);
   branch_history(repo);
   const Stages feature_only = {{"impl", {FileEvidence{"src/app.py", 10}}}};
@@ -174,7 +174,7 @@ std::string manifest_text(const std::vector<Requirement>& requirements) {
   return text;
 }
 
-TEST(ChangedSince, LintTakesTheEarlierManifestAtTheRangesBase) {
+TEST(ChangedSinceEndToEnd, LintTakesTheEarlierManifestAtTheRangesBase) {
   const Requirement keep = requirement("REQ-KEEP", "Keep this title as it is", {"doc"});
   const Requirement old_wording = requirement("REQ-RETITLE", "Old wording of the title", {"doc"});
   const Requirement new_wording = requirement("REQ-RETITLE", "New wording of the title", {"doc"});
@@ -196,7 +196,7 @@ TEST(ChangedSince, LintTakesTheEarlierManifestAtTheRangesBase) {
              lint_out({keep, new_wording, added}));
 }
 
-TEST(ChangedSince, RevisionsThatNameNoCommitFailBeforeAnyComparison) {
+TEST(ChangedSinceEndToEnd, RevisionsThatNameNoCommitFailBeforeAnyComparison) {
   TempRepo repo(fixture(), true);
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"", "--changed-since '' does not name a commit"},
@@ -287,7 +287,7 @@ def four():
     return 4
 )";
 
-TEST(ChangedSince, RangeLinesCountWhereTheyNowStandInTheWorkingTree) {
+TEST(ChangedSinceEndToEnd, RangeLinesCountWhereTheyNowStandInTheWorkingTree) {
   TempRepo repo({{"quorvane.toml", kManifest}, {"src/app.py", kBaseFile}}, true);
   repo.git({"checkout", "-q", "-b", "feature"});
   repo.write("src/app.py", kFeatureFile);
@@ -327,7 +327,7 @@ SpawnOptions with_environment(const TempRepo& repo, const std::vector<std::strin
   return options;
 }
 
-TEST(ChangedSince, PatchShapeIsTheSameWhateverGitsEnvironment) {
+TEST(ChangedSinceEndToEnd, PatchShapeIsTheSameWhateverGitsEnvironment) {
   TempRepo repo(fixture(), true);
   repo.git({"config", "diff.suppressBlankEmpty", "true"});
   const SpawnOptions options = with_environment(
@@ -341,7 +341,7 @@ TEST(ChangedSince, PatchShapeIsTheSameWhateverGitsEnvironment) {
   expect_run(repo, {"review", "--changed-since", "HEAD~1"}, logout, "", 0, options);
 }
 
-TEST(ChangedSince, FilesGitCallsBinaryCountByTheirLines) {
+TEST(ChangedSinceEndToEnd, FilesGitCallsBinaryCountByTheirLines) {
   constexpr const char* kNative = "// [impl->REQ-LOGIN]\nint login(void) { return 0; }\n";
   // A NUL byte in a comment makes git call the file binary.
   const std::string with_nul = std::string("/* \0 */\n", 8) + kNative;
@@ -384,7 +384,7 @@ TEST(ChangedSince, FilesGitCallsBinaryCountByTheirLines) {
   }
 }
 
-TEST(ChangedSince, RevisionFormsGitTakes) {
+TEST(ChangedSinceEndToEnd, RevisionFormsGitTakes) {
   TempRepo repo(fixture(), true);
   repo.write("src/app.py", kAppWithLogout);
   repo.commit_all("add logout");
@@ -411,7 +411,7 @@ TEST(ChangedSince, RevisionFormsGitTakes) {
   }
 }
 
-TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
+TEST(ChangedSinceEndToEnd, ShallowCloneSaysMoreHistoryIsNeeded) {
   TempRepo repo(fixture(), true);
   repo.git({"checkout", "-q", "-b", "feature"});
   repo.write("src/app.py", kAppWithLogout);
@@ -460,7 +460,7 @@ SpawnOptions translated_git(const TempRepo& repo) {
   return options;
 }
 
-TEST(ChangedSince, GitsWordsAreNeverRead) {
+TEST(ChangedSinceEndToEnd, GitsWordsAreNeverRead) {
   TempRepo repo({{"src/app.py", kApp}}, true);
   repo.write("quorvane.toml", kManifest);
   repo.commit_all("manifest");
@@ -495,7 +495,7 @@ std::map<std::string, std::uintmax_t> files_below(const fs::path& dir) {
   return files;
 }
 
-TEST(ChangedSince, PartialCloneFetchesNothing) {
+TEST(ChangedSinceEndToEnd, PartialCloneFetchesNothing) {
   TempRepo repo(fixture(), true);
   repo.write("src/app.py", kAppWithLogout);
   repo.commit_all("logout");
@@ -526,7 +526,7 @@ long long mtime_ns(const fs::path& path) {
   return info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
 }
 
-TEST(ChangedSince, SubmoduleIndexIsLeftAsItWas) {
+TEST(ChangedSinceEndToEnd, SubmoduleIndexIsLeftAsItWas) {
   TempRepo library({{"lib.py", "# [impl->REQ-LOGIN]\ndef helper():\n    pass\n"}}, true);
   TempRepo repo(fixture(), true);
   repo.git({"-c", "protocol.file.allow=always", "submodule", "--quiet", "add",
@@ -553,7 +553,7 @@ TEST(ChangedSince, SubmoduleIndexIsLeftAsItWas) {
   }
 }
 
-TEST(ChangedSince, FileSystemMonitorHookIsNeverStarted) {
+TEST(ChangedSinceEndToEnd, FileSystemMonitorHookIsNeverStarted) {
   TempRepo repo(fixture(), true);
   const fs::path base = repo.root().parent_path();
   const fs::path hook = base / "fsmonitor-hook";
@@ -585,7 +585,7 @@ TEST(ChangedSince, FileSystemMonitorHookIsNeverStarted) {
   }
 }
 
-TEST(ChangedSince, GitFailureNamesTheCommandRunAndHoldsGitsMessage) {
+TEST(ChangedSinceEndToEnd, GitFailureNamesTheCommandRunAndHoldsGitsMessage) {
   TempRepo repo(fixture(), true);
   const std::string blob = repo.git({"rev-parse", "HEAD:src/app.py"}).out.substr(0, 40);
   repo.write("src/app.py", kAppWithLogout);

@@ -48,7 +48,7 @@ const std::vector<LanguageFile> kFiles = {
     {"Markdown, mark alone on the first line", "a.md", "\n<!-- [doc->REQ-A] -->\n"},
 };
 
-TEST(ByteOrderMark, EveryLanguageJudgesTheFileAsWithoutIt) {
+TEST(ByteOrderMarkEndToEnd, EveryLanguageJudgesTheFileAsWithoutIt) {
   for (const LanguageFile& file : kFiles) {
     for (bool crlf : {false, true}) {
       SCOPED_TRACE(file.name + (crlf ? " (CR LF)" : " (LF)"));
@@ -67,7 +67,7 @@ TEST(ByteOrderMark, EveryLanguageJudgesTheFileAsWithoutIt) {
   }
 }
 
-TEST(ByteOrderMark, CMakeListsWithMarkIsJudged) {
+TEST(ByteOrderMarkEndToEnd, CMakeListsWithMarkIsJudged) {
   const std::string text = "project(demo)\nadd_library(core core.cpp)\n# [impl->REQ-A]\n";
   const std::string report =
       "1 requirements: 1 complete, 0 incomplete, 1 findings\n"

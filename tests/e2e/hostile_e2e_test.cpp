@@ -62,7 +62,7 @@ struct HostileCase {
 
 // Every case runs once as a plain tree (directory walk) and once as a git
 // repository (git listing); both must give the same report.
-TEST(HostileRepositories, HugeAndOddFilesGiveTheDocumentedReport) {
+TEST(HostileEndToEnd, HugeAndOddFilesGiveTheDocumentedReport) {
   const std::vector<HostileCase> cases = {
       {"50 MB single-line file with a tag on a declaration",
        {{"big.js", "let s = \"" + std::string(50'000'000, 'x') + "\"; // [impl->REQ-A]"}},
@@ -131,7 +131,7 @@ void expect_scan_error(const RunResult& result, const std::string& path,
 
 const FixtureFile kCoveringSource = {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"};
 
-TEST(HostileRepositories, HugeFileIsAScanErrorAndTheScanGoesOn) {
+TEST(HostileEndToEnd, HugeFileIsAScanErrorAndTheScanGoesOn) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource}, git);
@@ -141,7 +141,7 @@ TEST(HostileRepositories, HugeFileIsAScanErrorAndTheScanGoesOn) {
   }
 }
 
-TEST(HostileRepositories, TrackedLinkToAHugeFileIsAScanError) {
+TEST(HostileEndToEnd, TrackedLinkToAHugeFileIsAScanError) {
   TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource, {".gitignore", "huge.bin\n"}});
   make_sparse(repo.root() / "huge.bin", kTerabyte);
   fs::create_symlink("huge.bin", repo.root() / "link.rs");
@@ -154,7 +154,7 @@ TEST(HostileRepositories, TrackedLinkToAHugeFileIsAScanError) {
 // too. An address-space limit would also starve AddressSanitizer's own
 // reservations, so in that build the sanitizer's allocation cap stands in
 // for it.
-TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
+TEST(HostileEndToEnd, FileTooBigForMemoryIsAScanError) {
   TempRepo repo({{"quorvane.toml", std::string(kManifest) + "[scan]\ngit = \"off\"\n"},
                  kCoveringSource});
   make_sparse(repo.root() / "big.rs", std::uintmax_t{3} << 30);
@@ -171,7 +171,7 @@ TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
   expect_scan_error(result, "big.rs", "Cannot allocate memory (os error 12)");
 }
 
-TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
+TEST(HostileEndToEnd, SymbolicLinkLoopsAreNotFollowed) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", kManifest}, {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"}});
@@ -195,7 +195,7 @@ TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
 // passed over, as a dangling link is. Here the program's own environment
 // holds a tag, another file outside holds one, and /proc/self/pagemap reads
 // as gigabytes.
-TEST(HostileRepositories, TrackedLinksOutOfTheRepositoryAreNotRead) {
+TEST(HostileEndToEnd, TrackedLinksOutOfTheRepositoryAreNotRead) {
   TempRepo repo({{"quorvane.toml", kManifest}, {"src/lib.rs", "fn f() {}\n"}});
   repo.write("../outside.rs", "// [impl->REQ-A]\nfn g() {}\n");
   repo.symlink("/proc/self/environ", "env.rs");
@@ -214,7 +214,7 @@ TEST(HostileRepositories, TrackedLinksOutOfTheRepositoryAreNotRead) {
   EXPECT_EQ(result.status, 0);
 }
 
-TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {
+TEST(HostileEndToEnd, UnreadableDirectoryIsAScanError) {
   TempRepo repo({{"quorvane.toml", kManifest},
                  {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"},
                  {"secret/hidden.rs", "// [impl->REQ-A]\nfn g() {}\n"}});
@@ -239,7 +239,7 @@ TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {
   EXPECT_EQ(result.status, 0);
 }
 
-TEST(HostileRepositories, FileNameWithInvalidUtf8IsShownWithReplacementCharacters) {
+TEST(HostileEndToEnd, FileNameWithInvalidUtf8IsShownWithReplacementCharacters) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", kManifest}, {"\xff\xfe.rs", "// [impl->REQ-A]\nfn f() {}\n"}},
@@ -260,7 +260,7 @@ TEST(HostileRepositories, FileNameWithInvalidUtf8IsShownWithReplacementCharacter
 
 // The scan opens such a file by its raw name; judging its tags and naming
 // their enclosing items must open it by that name too, not by the name shown.
-TEST(HostileRepositories, FileNameWithInvalidUtf8IsJudgedAndResolved) {
+TEST(HostileEndToEnd, FileNameWithInvalidUtf8IsJudgedAndResolved) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", std::string(kManifest) + (git ? "" : "[scan]\ngit = \"off\"\n")},

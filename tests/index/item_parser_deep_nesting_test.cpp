@@ -37,9 +37,9 @@ const NestingCase kCases[] = {
     {"cmake_parentheses", GrammarLanguage::CMake, "# [impl->R-1]\nf(", "(", ")", "f(x)\n"},
 };
 
-class MillionLevels : public ::testing::TestWithParam<NestingCase> {};
+class ItemParserDeepNesting : public ::testing::TestWithParam<NestingCase> {};
 
-TEST_P(MillionLevels, AMillionLevelsAreGivenUpOrIndexedAndTheParserGoesOn) {
+TEST_P(ItemParserDeepNesting, AMillionLevelsAreGivenUpOrIndexedAndTheParserGoesOn) {
   const NestingCase& c = GetParam();
   std::string text = c.head;
   text.reserve(c.head.size() + kLevels * (c.open.size() + c.close.size()) + 1);
@@ -55,7 +55,7 @@ TEST_P(MillionLevels, AMillionLevelsAreGivenUpOrIndexedAndTheParserGoesOn) {
   EXPECT_FALSE(next->has_error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammars, MillionLevels, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, ItemParserDeepNesting, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

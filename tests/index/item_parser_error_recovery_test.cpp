@@ -49,7 +49,7 @@ const RecoveryCase kCases[] = {
      "# [impl->R-1]\nfunction f { }\n", "${ n\n", "function g { }\n", "g", 10'000},
 };
 
-class ErrorRecovery : public ::testing::TestWithParam<RecoveryCase> {};
+class ItemParserErrorRecovery : public ::testing::TestWithParam<RecoveryCase> {};
 
 bool has_function(const FileSymbols& symbols, std::string_view name) {
   for (const Item& item : symbols.items)
@@ -57,7 +57,7 @@ bool has_function(const FileSymbols& symbols, std::string_view name) {
   return false;
 }
 
-TEST_P(ErrorRecovery, AFewBadTokensStillGiveATreeWithItsErrors) {
+TEST_P(ItemParserErrorRecovery, AFewBadTokensStillGiveATreeWithItsErrors) {
   const RecoveryCase& c = GetParam();
   ItemParser parser;
   const auto symbols = parser.parse(c.head + repeated(c.bad_unit, 50), rules_for(c.language));
@@ -65,7 +65,7 @@ TEST_P(ErrorRecovery, AFewBadTokensStillGiveATreeWithItsErrors) {
   EXPECT_TRUE(symbols->has_error);
 }
 
-TEST_P(ErrorRecovery, ALongRunOfBadTokensIsGivenUpAndTheParserGoesOn) {
+TEST_P(ItemParserErrorRecovery, ALongRunOfBadTokensIsGivenUpAndTheParserGoesOn) {
   const RecoveryCase& c = GetParam();
   ItemParser parser;
   EXPECT_FALSE(parser.parse(c.head + repeated(c.bad_unit, c.long_run), rules_for(c.language)).has_value());
@@ -76,7 +76,7 @@ TEST_P(ErrorRecovery, ALongRunOfBadTokensIsGivenUpAndTheParserGoesOn) {
   EXPECT_TRUE(has_function(*next, c.function));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ErrorRecovery, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, ItemParserErrorRecovery, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 using testing::sample_of;
 
-TEST(SymbolsGrammar, EveryGrammarParsesItsSampleWithoutError) {
+TEST(Grammars, EveryGrammarParsesItsSampleWithoutError) {
   for (const Language& row : language_table()) {
     if (!row.grammar) continue;
     SCOPED_TRACE(std::string(row.name));
@@ -44,7 +44,7 @@ TEST(SymbolsGrammar, EveryGrammarParsesItsSampleWithoutError) {
   }
 }
 
-TEST(SymbolsIndex, GrammarForPath) {
+TEST(Grammars, GrammarForPath) {
   const struct {
     const char* path;
     std::optional<GrammarLanguage> expected;

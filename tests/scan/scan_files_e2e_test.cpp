@@ -61,7 +61,7 @@ const std::string kSelection =
 
 const std::string kInvalidUtf8 = "stream did not contain valid UTF-8";
 
-TEST(ScanEndToEnd, RootsExcludesAndExtensionsSelectTheScannedFiles) {
+TEST(ScanFilesEndToEnd, RootsExcludesAndExtensionsSelectTheScannedFiles) {
   expect_cases({
       {"walk: a directory pattern prunes, ignore files are not read",
        selection_tree(kSelection + "git = \"off\"\n"),
@@ -117,7 +117,7 @@ std::vector<FixtureFile> roots_tree(const std::string& scan) {
   };
 }
 
-TEST(ScanEndToEnd, ScanRootsInWalkAndGitMode) {
+TEST(ScanFilesEndToEnd, ScanRootsInWalkAndGitMode) {
   const std::vector<std::string> all = {undeclared("REQ-A", "src/a.rs:1"),
                                         undeclared("REQ-B", "src/sub/b.rs:1"),
                                         undeclared("REQ-D", "docs/d.md:1")};
@@ -147,7 +147,7 @@ TEST(ScanEndToEnd, ScanRootsInWalkAndGitMode) {
 
 // Links are not followed: a root that links to a directory is entered, a
 // root that links to a file is passed over like any other link.
-TEST(ScanEndToEnd, WalkOfRootsThatAreLinks) {
+TEST(ScanFilesEndToEnd, WalkOfRootsThatAreLinks) {
   TempRepo repo({{"quorvane.toml", manifest("roots = [\"docs\", \"link.md\", \"linkdir\"]\n"
                                             "git = \"off\"")},
                  {"docs/d.md", "[doc->REQ-D]\n"},
@@ -162,7 +162,7 @@ TEST(ScanEndToEnd, WalkOfRootsThatAreLinks) {
   EXPECT_EQ(result.status, 1);
 }
 
-TEST(ScanEndToEnd, FilesAndDirectoriesThatCannotBeReadAreScanErrors) {
+TEST(ScanFilesEndToEnd, FilesAndDirectoriesThatCannotBeReadAreScanErrors) {
   if (!testing::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
   for (const bool git : {false, true}) {
     SCOPED_TRACE(git ? "git mode" : "walk mode");
