@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/language_rows.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -92,6 +93,18 @@ TEST(ByteOrderMarkEndToEnd, CMakeListsWithMarkIsJudged) {
        "",
        1},
   });
+}
+
+// Files of TLA+ have no grammar and are never judged, so the comparison
+// above would prove nothing for them.
+TEST(ByteOrderMarkEndToEnd, TheFilesHaveEveryLanguageThatIsJudged) {
+  const auto covered = [](const Language& row) {
+    if (row.name == "tla") return true;
+    for (const LanguageFile& file : kFiles)
+      if (testing::row_of_path(file.path) == &row) return true;
+    return false;
+  };
+  EXPECT_EQ(testing::rows_left_out(covered), "") << "languages with no file in kFiles";
 }
 
 }  // namespace

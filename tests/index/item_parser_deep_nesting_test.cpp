@@ -9,6 +9,7 @@
 
 #include "index/item_parser.h"
 #include "languages/grammars.h"
+#include "support/language_rows.h"
 
 namespace quorvane::testing {
 namespace {
@@ -57,6 +58,16 @@ TEST_P(ItemParserDeepNesting, AMillionLevelsAreGivenUpOrIndexedAndTheParserGoesO
 
 INSTANTIATE_TEST_SUITE_P(, ItemParserDeepNesting, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItemParserDeepNestingTable, EveryGrammarHasACase) {
+  const auto covered = [](const Language& row) {
+    if (!row.grammar) return true;
+    for (const NestingCase& c : kCases)
+      if (c.language == *row.grammar) return true;
+    return false;
+  };
+  EXPECT_EQ(rows_left_out(covered), "") << "grammars with no case in kCases";
+}
 
 }  // namespace
 }  // namespace quorvane::testing

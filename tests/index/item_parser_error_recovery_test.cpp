@@ -7,10 +7,13 @@
 // next file as if nothing had happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "index/item_parser.h"
 #include "languages/grammars.h"
+#include "support/language_rows.h"
 #include "support/text_builders.h"
 
 namespace quorvane::testing {
@@ -22,8 +25,9 @@ struct RecoveryCase {
   std::string head;       // a well-formed function, tagged as users would
   std::string bad_unit;   // what follows it over and over
   std::string valid_file; // parsed next with the same parser
-  std::string function;   // the function item of valid_file
+  std::string item;       // the item of valid_file
   std::size_t long_run = 40'000;  // times bad_unit follows head in a long run
+  ItemCategory category = ItemCategory::Function;  // of the item
 };
 
 const RecoveryCase kCases[] = {
@@ -47,13 +51,22 @@ const RecoveryCase kCases[] = {
      "a/* n\n", "function g() {}\n", "g", 10'000},
     {"powershell_unclosed_braced_variables", GrammarLanguage::PowerShell,
      "# [impl->R-1]\nfunction f { }\n", "${ n\n", "function g { }\n", "g", 10'000},
+    // The scanner looks for the closing quote of each line's scalar over
+    // every line after it.
+    {"yaml_unclosed_quotes", GrammarLanguage::Yaml, "# [impl->R-1]\nk: v\n", "'a\n",
+     "g:\n  h: 1\n", "g", 10'000, ItemCategory::TypeModuleBlock},
 };
+
+// Grammars without a case: no input is known that Bash's parse takes with
+// the square of its length, and CMake files go to the project's own reader,
+// which reads every file in one pass.
+const GrammarLanguage kWithoutCase[] = {GrammarLanguage::Bash, GrammarLanguage::CMake};
 
 class ItemParserErrorRecovery : public ::testing::TestWithParam<RecoveryCase> {};
 
-bool has_function(const FileSymbols& symbols, std::string_view name) {
+bool has_item(const FileSymbols& symbols, std::string_view name, ItemCategory category) {
   for (const Item& item : symbols.items)
-    if (item.category == ItemCategory::Function && item.name == name) return true;
+    if (item.category == category && item.name == name) return true;
   return false;
 }
 
@@ -73,11 +86,21 @@ TEST_P(ItemParserErrorRecovery, ALongRunOfBadTokensIsGivenUpAndTheParserGoesOn) 
   const auto next = parser.parse(c.valid_file, rules_for(c.language));
   ASSERT_TRUE(next.has_value());
   EXPECT_FALSE(next->has_error);
-  EXPECT_TRUE(has_function(*next, c.function));
+  EXPECT_TRUE(has_item(*next, c.item, c.category));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ItemParserErrorRecovery, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItemParserErrorRecoveryTable, EveryGrammarHasACaseOrIsListedWithout) {
+  const auto covered = [](const Language& row) {
+    if (!row.grammar) return true;
+    for (const RecoveryCase& c : kCases)
+      if (c.language == *row.grammar) return true;
+    return std::ranges::find(kWithoutCase, *row.grammar) != std::end(kWithoutCase);
+  };
+  EXPECT_EQ(rows_left_out(covered), "") << "grammars with no case in kCases nor in kWithoutCase";
+}
 
 }  // namespace
 }  // namespace quorvane::testing

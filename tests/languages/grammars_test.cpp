@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "support/language_rows.h"
 #include "support/language_samples.h"
 #include "languages/grammars.h"
 #include "languages/language_table.h"
@@ -14,6 +15,7 @@
 namespace quorvane {
 namespace {
 
+using testing::rows_left_out;
 using testing::sample_of;
 
 TEST(Grammars, EveryGrammarParsesItsSampleWithoutError) {
@@ -71,6 +73,13 @@ TEST(Grammars, GrammarForPath) {
       {"file.", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(grammar_for_path(c.path), c.expected) << c.path;
+  const auto covered = [&](const Language& row) {
+    if (!row.grammar) return true;
+    for (const auto& c : cases)
+      if (c.expected == row.grammar) return true;
+    return false;
+  };
+  EXPECT_EQ(rows_left_out(covered), "") << "grammars that no case expects";
 }
 
 }  // namespace
