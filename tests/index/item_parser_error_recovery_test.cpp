@@ -51,15 +51,16 @@ const RecoveryCase kCases[] = {
      "a/* n\n", "function g() {}\n", "g", 10'000},
     {"powershell_unclosed_braced_variables", GrammarLanguage::PowerShell,
      "# [impl->R-1]\nfunction f { }\n", "${ n\n", "function g { }\n", "g", 10'000},
-    // The scanner looks for the closing quote of each line's scalar over
-    // every line after it.
+    // A quote opened on every line: the parse's work per byte grows with the
+    // number of lines (about 130 steps at 100 lines, 450 at 800).
     {"yaml_unclosed_quotes", GrammarLanguage::Yaml, "# [impl->R-1]\nk: v\n", "'a\n",
      "g:\n  h: 1\n", "g", 10'000, ItemCategory::TypeModuleBlock},
 };
 
-// Grammars without a case: no input is known that Bash's parse takes with
-// the square of its length, and CMake files go to the project's own reader,
-// which reads every file in one pass.
+// Grammars without a case: no input has been found that Bash's parse takes
+// with the square of its length (bench/hostile.py's files included), and
+// CMake files go to the project's own reader, not to the runtime whose work
+// is counted.
 const GrammarLanguage kWithoutCase[] = {GrammarLanguage::Bash, GrammarLanguage::CMake};
 
 class ItemParserErrorRecovery : public ::testing::TestWithParam<RecoveryCase> {};
