@@ -22,7 +22,7 @@ import gen_repo  # noqa: E402
 LINE_COMMENTS = {
     "rs": "// ", "c": "// ", "cpp": "// ", "h": "// ", "hpp": "// ", "js": "// ",
     "ts": "// ", "tsx": "// ", "py": "# ", "sh": "# ", "ps1": "# ", "yml": "# ",
-    "cmake": "# ", "txt": "# ", "md": "",
+    "cmake": "# ", "txt": "# ", "md": "", "tla": "\\* ",
 }
 TAG = re.compile(r"\[[a-z][a-z0-9_-]*->REQ-")
 GIT_ENV = {

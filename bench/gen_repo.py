@@ -9,6 +9,7 @@ declares about 500 requirements with types, groups and sign-offs.
 
 Usage: gen_repo.py OUT_DIR [--files N] [--seed S] [--placement on|off]
                            [--tagged-list FILE]
+       gen_repo.py --kinds   (the path of one file of each kind; writes nothing)
 """
 
 import argparse
@@ -29,6 +30,7 @@ LANGUAGES = [
     ("rs", 14), ("c", 4), ("cpp", 8), ("h", 6), ("hpp", 2),
     ("js", 7), ("ts", 8), ("tsx", 4), ("py", 14), ("md", 8),
     ("cmake", 2), ("CMakeLists.txt", 2), ("yml", 6), ("sh", 6), ("ps1", 5),
+    ("tla", 1),
 ]
 
 
@@ -204,6 +206,13 @@ def powershell_block(r, n):
             f"}}\n\n", 1)
 
 
+def tla_block(r, n):
+    k = r.randint(2, 40)
+    return (f"\\* Step {n} counts up to {k}, then starts again.\n"
+            f"Step{n}(x) == IF x < {k} THEN x + 1 ELSE 0\n\n"
+            f"Bound{n} == 0..{k}\n\n", 1)
+
+
 # name -> (block function, comment prefix for a tag line, stage of a tag, header)
 KINDS = {
     "rs": (rust_block, "// ", "impl", "//! Module of generated code.\n\nuse std::fmt;\n\n"),
@@ -221,8 +230,9 @@ KINDS = {
     "yml": (yaml_block, "# ", "impl", "# Generated pipeline.\n\n"),
     "sh": (shell_block, "# ", "impl", "#!/usr/bin/env bash\nset -eu\n\n"),
     "ps1": (powershell_block, "# ", "impl", "# Generated script.\n\n"),
+    "tla": (tla_block, "\\* ", "impl", "---- MODULE Generated ----\nEXTENDS Naturals\n\n"),
 }
-FOOTERS = {"cpp": "}  // namespace gen\n"}
+FOOTERS = {"cpp": "}  // namespace gen\n", "tla": "====\n"}
 # Test files carry unit tags; the same block kinds serve as test code.
 TEST_STAGE_SHARE = 0.3
 
@@ -327,14 +337,28 @@ def generate(out_dir, files, seed, placement):
     return tagged_paths
 
 
+def kind_paths():
+    """The path of one file of each kind, as generate() names them."""
+    used_cmakelists = set()
+    return [file_path(None, index, kind, used_cmakelists)[0]
+            for index, (kind, _) in enumerate(LANGUAGES)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("out_dir")
+    parser.add_argument("out_dir", nargs="?")
     parser.add_argument("--files", type=int, default=20_000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--placement", choices=["on", "off"], default="on")
     parser.add_argument("--tagged-list", help="write the tagged files' paths here, one a line")
+    parser.add_argument("--kinds", action="store_true",
+                        help="print the path of one file of each kind and write nothing")
     args = parser.parse_args()
+    if args.kinds:
+        print("\n".join(kind_paths()))
+        return
+    if args.out_dir is None:
+        parser.error("OUT_DIR is required")
     tagged = generate(args.out_dir, args.files, args.seed, args.placement)
     if args.tagged_list:
         with open(args.tagged_list, "w", encoding="utf-8") as f:

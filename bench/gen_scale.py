@@ -9,6 +9,9 @@ deterministic: the same dimension and size give the same tree byte for byte
 
 Usage: gen_scale.py DIMENSION N OUT_DIR   (writes the tree, prints the case as JSON)
        gen_scale.py --list                (the dimensions, their sizes and commands)
+       gen_scale.py --kinds               (the path of a file of each kind that the
+                                           files dimension writes)
+       gen_scale.py --nestings            (the path of the file of each nesting dimension)
 """
 
 import json
@@ -162,7 +165,14 @@ FILE_KINDS = [
     ("md", "", "doc", "# Note {i}\n\nThe note {i} holds prose.\n"),
     ("ps1", "# ", "impl", "function F{i} {{\n  Write-Output {i}\n}}\n"),
     ("cmake", "# ", "impl", "function(f{i})\n  message(STATUS \"{i}\")\nendfunction()\n"),
+    ("tsx", "// ", "impl", "export function F{i}() {{ return <p>{i}</p>; }}\n"),
+    ("tla", "\\* ", "impl", "F{i} == {i}\n"),
 ]
+
+
+def file_kind_path(i):
+    """The path of the i-th file of tree_files, which takes the kinds in turn."""
+    return f"src/d{i // 1000}/f{i}.{FILE_KINDS[i % len(FILE_KINDS)][0]}"
 
 
 def tree_files(tree, n):
@@ -170,11 +180,11 @@ def tree_files(tree, n):
     tree.write("quorvane.toml", manifest(plain_requirements("F", min(n, 1000)),
                                          policy=("doc", "impl")))
     for i in range(n):
-        ext, prefix, stage, body = FILE_KINDS[i % len(FILE_KINDS)]
+        _, prefix, stage, body = FILE_KINDS[i % len(FILE_KINDS)]
         text = body.format(i=i)
         if i % 10 == 0:
             text = f"{prefix}[{stage}->REQ-F-{(i // 10) % 1000}]\n" + text
-        tree.write(f"src/d{i // 1000}/f{i}.{ext}", text)
+        tree.write(file_kind_path(i), text)
 
 
 def tree_line_length(tree, n):
@@ -388,6 +398,12 @@ def generate(dimension, n, out_dir):
 
 
 def main():
+    if sys.argv[1:] == ["--kinds"]:
+        print("\n".join(file_kind_path(i) for i in range(len(FILE_KINDS))))
+        return
+    if sys.argv[1:] == ["--nestings"]:
+        print("\n".join("src/" + nesting[0] for nesting in NESTINGS.values()))
+        return
     if sys.argv[1:] == ["--list"]:
         for d in DIMENSIONS:
             sizes = "/".join(f"{s:,}" for s in d.sizes)

@@ -2,10 +2,9 @@
 #
 # Fails, naming each one, when a source or header under ROOT has an include
 # whose path climbs out of a folder ("..") or starts at the file system's
-# root. The layers' include roots keep an include of a layer above from
-# compiling only when the include names that layer's folder: a quoted include
-# is first looked for beside the file that has it, and from there
-# "../trace/trace.h" reaches any folder of src/.
+# root. A quoted include is first looked for beside the file that has it, and
+# from there "../trace/trace.h" reaches any folder of src/, past the layers'
+# include roots (layers.cmake).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT IS_DIRECTORY "${ROOT}")

@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# patch applies our fixes to copies of grammar sources (cmake/*.patch).
-packages=(g++ cmake make git pkg-config ca-certificates patch
+# patch applies our fixes to copies of grammar sources (cmake/*.patch);
+# python3 runs the benchmark's generators, which a test reads.
+packages=(g++ cmake make git pkg-config ca-certificates patch python3
   libtomlplusplus-dev nlohmann-json3-dev libicu-dev libfmt-dev libgtest-dev "$@")
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

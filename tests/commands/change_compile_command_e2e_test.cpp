@@ -386,7 +386,7 @@ const std::string kJson = R"({
 }
 )";
 
-TEST(ChangeCompileEndToEnd, ContractOfTwoTargets) {
+TEST(ChangeCompileCommandEndToEnd, ContractOfTwoTargets) {
   expect_cases({
       {"text, targets out of order and twice", kRepo,
        {"change", "compile", "REQ-CFG", "REQ-AUTH", "REQ-CFG"}, kText, "", 0},
@@ -396,7 +396,7 @@ TEST(ChangeCompileEndToEnd, ContractOfTwoTargets) {
 
 // An enclosing symbol is source text: one over two lines stays on its tag's
 // line in the text, and is given as it is in JSON.
-TEST(ChangeCompileEndToEnd, SymbolOverTwoLinesStaysOnItsTagLine) {
+TEST(ChangeCompileCommandEndToEnd, SymbolOverTwoLinesStaysOnItsTagLine) {
   const std::vector<FixtureFile> files = {
       {"quorvane.toml", "[[requirements]]\nid = 'REQ-A'\nrequired_stages = ['impl']\n"},
       {"src/eq.cpp",
@@ -414,7 +414,7 @@ TEST(ChangeCompileEndToEnd, SymbolOverTwoLinesStaysOnItsTagLine) {
       << json.out;
 }
 
-TEST(ChangeCompileEndToEnd, FailuresWriteNothingToStandardOutput) {
+TEST(ChangeCompileCommandEndToEnd, FailuresWriteNothingToStandardOutput) {
   std::vector<FixtureFile> broken = kRepo;
   broken[0].content += "[[requirements]]\nid = 'REQ-AUTH'\n";
   expect_cases({

@@ -10,7 +10,7 @@ namespace {
 const std::string kMissingUnitB =
     "[should] missing_stage REQ-B stage=unit \u2014 Requirement is missing unit test evidence";
 
-TEST(CheckEndToEnd, ExitStatusFollowsTheKeptFindingsAndTheLevel) {
+TEST(CheckCommandEndToEnd, ExitStatusFollowsTheKeptFindingsAndTheLevel) {
   const std::string all_rows =
       "3 requirements: 1 complete, 2 incomplete, 2 findings\n"
       "\n(untyped):\n"
@@ -47,7 +47,7 @@ TEST(CheckEndToEnd, ExitStatusFollowsTheKeptFindingsAndTheLevel) {
   });
 }
 
-TEST(CheckEndToEnd, ArgumentsAreCheckedInOrder) {
+TEST(CheckCommandEndToEnd, ArgumentsAreCheckedInOrder) {
   expect_cases({
       {"fail-on before the manifest is read", {{"quorvane.toml", "not toml ["}},
        {"check", "--fail-on", "MUST"}, "",
@@ -61,7 +61,7 @@ TEST(CheckEndToEnd, ArgumentsAreCheckedInOrder) {
   });
 }
 
-TEST(CheckEndToEnd, JsonCarriesTheFilterAndKeepsTheExitStatus) {
+TEST(CheckCommandEndToEnd, JsonCarriesTheFilterAndKeepsTheExitStatus) {
   TempRepo repo(report_repo_without_must());
   RunResult result = repo.run({"check", "--json", "--group", "core", "--fail-on", "could"});
   EXPECT_EQ(result.status, 1);

@@ -31,7 +31,7 @@ constexpr const char* kSectionsJson =
     R"(### REQ-B\n- Title: TODO\n- Required stages: doc\n\n)"
     R"(### REQ-A\n- Title: Users can log in with a password\n- Required stages: impl, unit\n\n)";
 
-TEST(LintEndToEnd, TextJsonAndExitStatus) {
+TEST(LintCommandEndToEnd, TextJsonAndExitStatus) {
   const std::string prompt = quality_prompt(2, kSections);
   const std::string clean_prompt = quality_prompt(
       1, "### REQ-A\n- Title: Users can log in with a password\n- Required stages: impl, unit\n\n");
@@ -91,7 +91,7 @@ TEST(LintEndToEnd, TextJsonAndExitStatus) {
 
 // An id or a title is one line of the requirement list: line ends in either
 // would forge sections of their own.
-TEST(LintEndToEnd, IdAndTitleWithLineEndsStayOnTheirLines) {
+TEST(LintCommandEndToEnd, IdAndTitleWithLineEndsStayOnTheirLines) {
   const std::vector<FixtureFile> files = {
       {"quorvane.toml",
        "[[requirements]]\nid = \"REQ-A\\n### REQ-B\"\n"
@@ -117,7 +117,7 @@ TEST(LintEndToEnd, IdAndTitleWithLineEndsStayOnTheirLines) {
 
 // The duplicate-titles messages are written only while the report is
 // rendered; they must read the same in text and, escaped, in JSON.
-TEST(LintEndToEnd, DuplicateTitlesNameEveryOtherRequirement) {
+TEST(LintCommandEndToEnd, DuplicateTitlesNameEveryOtherRequirement) {
   const char* manifest = R"([[requirements]]
 id = "REQ-C"
 title = "Same title here"
@@ -203,7 +203,7 @@ title = "A brand new requirement"
 required_stages = ["unit"]
 )";
 
-TEST(LintEndToEnd, ChangedSinceKeepsNewAndRetitledRequirements) {
+TEST(LintCommandEndToEnd, ChangedSinceKeepsNewAndRetitledRequirements) {
   TempRepo repo({{"quorvane.toml", kOldManifest}}, true);
   repo.write("quorvane.toml", kNewManifest);
   const RunResult result = repo.run({"lint", "--changed-since", "HEAD"});
@@ -220,7 +220,7 @@ TEST(LintEndToEnd, ChangedSinceKeepsNewAndRetitledRequirements) {
   EXPECT_EQ(result.status, 1);
 }
 
-TEST(LintEndToEnd, ChangedSinceAgainstRevisionsWithoutTheManifest) {
+TEST(LintCommandEndToEnd, ChangedSinceAgainstRevisionsWithoutTheManifest) {
   TempRepo repo({{"README.md", "hello\n"}}, true);
   repo.write("quorvane.toml", kNewManifest);
 
@@ -230,7 +230,7 @@ TEST(LintEndToEnd, ChangedSinceAgainstRevisionsWithoutTheManifest) {
   EXPECT_NE(absent.out.find("You are reviewing 3 requirement(s)"), std::string::npos);
 }
 
-TEST(LintEndToEnd, ManifestErrorComesBeforeTheRevision) {
+TEST(LintCommandEndToEnd, ManifestErrorComesBeforeTheRevision) {
   TempRepo repo(std::vector<FixtureFile>{{"quorvane.toml", "[[requirements]]\ntitle = 'x'\n"}});
   const RunResult result = repo.run({"lint", "--changed-since", "no-such-rev"});
   EXPECT_EQ(result.out, "");

@@ -16,7 +16,7 @@ const std::string kRowA =
 const std::string kRowC = "  [--] REQ-C  required: [unit]  stages: -doc -impl -unit -int +perf\n";
 const std::string kSummary = "3 requirements: 2 complete, 1 incomplete, ";
 
-TEST(ListEndToEnd, TextReportsFollowFiltersButSummaryCountsDoNot) {
+TEST(ListCommandEndToEnd, TextReportsFollowFiltersButSummaryCountsDoNot) {
   expect_cases({
       {"all rows grouped by type, untyped first",
        report_repo(),
@@ -53,7 +53,7 @@ TEST(ListEndToEnd, TextReportsFollowFiltersButSummaryCountsDoNot) {
   });
 }
 
-TEST(ListEndToEnd, FilterValuesAreCheckedInOrder) {
+TEST(ListCommandEndToEnd, FilterValuesAreCheckedInOrder) {
   expect_cases({
       {"stage names are case-sensitive and the message lists the stage order",
        report_repo(),
@@ -82,7 +82,7 @@ TEST(ListEndToEnd, FilterValuesAreCheckedInOrder) {
   });
 }
 
-TEST(ListEndToEnd, JsonSummaryFollowsGroupAndIdsOnly) {
+TEST(ListCommandEndToEnd, JsonSummaryFollowsGroupAndIdsOnly) {
   expect_cases({
       {"ids keep duplicates, effective ids are unique",
        report_repo(),
@@ -168,7 +168,7 @@ TEST(ListEndToEnd, JsonSummaryFollowsGroupAndIdsOnly) {
   });
 }
 
-TEST(ListEndToEnd, JsonWithoutScopeSummarisesTheWholeReport) {
+TEST(ListCommandEndToEnd, JsonWithoutScopeSummarisesTheWholeReport) {
   TempRepo repo(report_repo());
   RunResult typed = repo.run({"list", "--json", "--type", "CORE"});
   ASSERT_EQ(typed.status, 0) << typed.err;
@@ -188,7 +188,7 @@ TEST(ListEndToEnd, JsonWithoutScopeSummarisesTheWholeReport) {
             R"("countsByType":{"CORE":1}})");
 }
 
-TEST(ListEndToEnd, WithoutManifestFailsWithTheLoaderMessage) {
+TEST(ListCommandEndToEnd, WithoutManifestFailsWithTheLoaderMessage) {
   TempRepo repo(std::vector<FixtureFile>{{"src/a.rs", "fn a() {}\n"}});
   for (const char* command : {"list", "trace", "check"}) {
     std::vector<std::string> args = {command};

@@ -40,7 +40,7 @@ std::vector<FixtureFile> fixture() {
   return {{"quorvane.toml", kManifest}, {"src/app.py", kApp}, {"tests/test_app.py", kTests}};
 }
 
-TEST(ReviewEndToEnd, TextAndJsonListEveryFileTag) {
+TEST(ReviewCommandEndToEnd, TextAndJsonListEveryFileTag) {
   const std::string prompt = placement_prompt(2,
                                               "### REQ-LOGIN \u2014 Users can log in\n"
                                               "- impl  src/app.py:1\n"
@@ -64,7 +64,7 @@ TEST(ReviewEndToEnd, TextAndJsonListEveryFileTag) {
 
 // A title is the heading's text: line ends in it would add placements and
 // sections of their own to the list.
-TEST(ReviewEndToEnd, TitleWithLineEndsStaysOnItsHeading) {
+TEST(ReviewCommandEndToEnd, TitleWithLineEndsStaysOnItsHeading) {
   const std::vector<FixtureFile> files = {
       {"quorvane.toml",
        "[[requirements]]\nid = \"REQ-LOGIN\"\n"
@@ -87,7 +87,7 @@ TEST(ReviewEndToEnd, TitleWithLineEndsStaysOnItsHeading) {
   });
 }
 
-TEST(ReviewEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
+TEST(ReviewCommandEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
   TempRepo repo(fixture(), true);
 
   const RunResult unchanged = repo.run({"review", "--changed-since", "HEAD"});
@@ -107,7 +107,7 @@ TEST(ReviewEndToEnd, ChangedSinceKeepsTagsOnChangedLines) {
   EXPECT_EQ(changed.status, 0);
 }
 
-TEST(ReviewEndToEnd, GitThatCannotStartIsNamedByItsCommand) {
+TEST(ReviewCommandEndToEnd, GitThatCannotStartIsNamedByItsCommand) {
   TempRepo repo(fixture());
   SpawnOptions no_git;
   no_git.env = repo.environment();
@@ -126,7 +126,7 @@ TEST(ReviewEndToEnd, GitThatCannotStartIsNamedByItsCommand) {
   }
 }
 
-TEST(ReviewEndToEnd, MissingManifestFailsBeforeGit) {
+TEST(ReviewCommandEndToEnd, MissingManifestFailsBeforeGit) {
   TempRepo repo;
   const RunResult result = repo.run({"review", "--changed-since", "no-such-rev"});
   EXPECT_EQ(result.out, "");

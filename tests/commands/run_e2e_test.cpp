@@ -9,7 +9,7 @@
 namespace quorvane::e2e {
 namespace {
 
-TEST(RunFrameEndToEnd, CurrentDirectoryThatIsGoneFails) {
+TEST(RunEndToEnd, CurrentDirectoryThatIsGoneFails) {
   TempRepo repo;
   std::filesystem::create_directory(repo.root() / "gone");
   SpawnOptions options;
@@ -21,7 +21,7 @@ TEST(RunFrameEndToEnd, CurrentDirectoryThatIsGoneFails) {
   EXPECT_EQ(result.status, 2);
 }
 
-TEST(RunFrameEndToEnd, UnwritableStandardOutputFails) {
+TEST(RunEndToEnd, UnwritableStandardOutputFails) {
   TempRepo repo;
   SpawnOptions options;
   options.stdout_path = "/dev/full";

@@ -27,7 +27,7 @@ Captured run_with(Dispatcher dispatcher, std::vector<std::string> args = {"quorv
   return Captured{out.str(), err.str(), status};
 }
 
-TEST(RunFrame, WritesOneDocumentOrOneMessage) {
+TEST(Run, WritesOneDocumentOrOneMessage) {
   struct Row {
     std::string name;
     Dispatcher dispatcher;
@@ -66,13 +66,13 @@ TEST(RunFrame, WritesOneDocumentOrOneMessage) {
   }
 }
 
-TEST(RunFrame, RootIsTheCurrentDirectory) {
+TEST(Run, RootIsTheCurrentDirectory) {
   Captured result = run_with([](const Cli&, const std::filesystem::path& root)
                                  -> Result<CommandOutput> { return CommandOutput{root.string()}; });
   EXPECT_EQ(result, (Captured{std::filesystem::current_path().string(), "", 0}));
 }
 
-TEST(RunFrame, UnwritableStandardOutputIsAFailure) {
+TEST(Run, UnwritableStandardOutputIsAFailure) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);
   std::ostringstream err;
@@ -81,7 +81,7 @@ TEST(RunFrame, UnwritableStandardOutputIsAFailure) {
   EXPECT_EQ(err.str(), "cannot write to standard output\n");
 }
 
-TEST(RunFrame, ParserExitsBypassTheCommand) {
+TEST(Run, ParserExitsBypassTheCommand) {
   Dispatcher never = [](const Cli&, const std::filesystem::path&) -> Result<CommandOutput> {
     return CommandOutput{"ran\n"};
   };

@@ -7,7 +7,7 @@
 namespace quorvane::e2e {
 namespace {
 
-TEST(TraceEndToEnd, TextShowsOneRequirementWithItsOwnFindings) {
+TEST(TraceCommandEndToEnd, TextShowsOneRequirementWithItsOwnFindings) {
   expect_cases({
       {"stages in stage order, evidence under each, own findings only",
        report_repo(),
@@ -47,7 +47,7 @@ TEST(TraceEndToEnd, TextShowsOneRequirementWithItsOwnFindings) {
   });
 }
 
-TEST(TraceEndToEnd, JsonCarriesEveryFindingAndTheWholeSummary) {
+TEST(TraceCommandEndToEnd, JsonCarriesEveryFindingAndTheWholeSummary) {
   TempRepo repo(report_repo());
   RunResult result = repo.run({"trace", "REQ-A", "--json"});
   ASSERT_EQ(result.status, 0) << result.err;

@@ -96,7 +96,7 @@ void expect_run(const TempRepo& repo, const std::vector<std::string>& args,
   EXPECT_EQ(result.status, status);
 }
 
-TEST(ChangedSince, RenamedFileCountsOnlyItsChangedLines) {
+TEST(ChangedSinceEndToEnd, RenamedFileCountsOnlyItsChangedLines) {
   TempRepo repo(fixture(), true);
   // The user's configuration must not turn rename detection off.
   repo.git({"config", "diff.renames", "false"});
@@ -134,7 +134,7 @@ std::string login_module(int number, bool logout) {
   return text;
 }
 
-TEST(ChangedSince, RenamesArePairedWhateverTheRenameLimit) {
+TEST(ChangedSinceEndToEnd, RenamesArePairedWhateverTheRenameLimit) {
   // Three files moved to new names and edited: past a rename limit of 1, git
   // would call them three new files, every tag in them changed.
   constexpr int kMoved = 3;
@@ -187,7 +187,7 @@ void branch_history(TempRepo& repo) {
   repo.git({"checkout", "-q", "feature"});
 }
 
-TEST(ChangedSince, RangesCompareTwoTrees) {
+TEST(ChangedSinceEndToEnd, RangesCompareTwoTrees) {
   TempRepo repo(fixture(), true);
   branch_history(repo);
   const Stages feature_only = {{"impl", {FileEvidence{"src/app.py", 10}}}};
@@ -236,7 +236,7 @@ std::string manifest_text(const std::vector<Requirement>& requirements) {
   return text;
 }
 
-TEST(ChangedSince, LintTakesTheEarlierManifestAtTheRangesBase) {
+TEST(ChangedSinceEndToEnd, LintTakesTheEarlierManifestAtTheRangesBase) {
   const Requirement keep = requirement("REQ-KEEP", "Keep this title as it is", {"doc"});
   const Requirement old_wording = requirement("REQ-RETITLE", "Old wording of the title", {"doc"});
   const Requirement new_wording = requirement("REQ-RETITLE", "New wording of the title", {"doc"});
@@ -258,7 +258,7 @@ TEST(ChangedSince, LintTakesTheEarlierManifestAtTheRangesBase) {
              lint_out({keep, new_wording, added}));
 }
 
-TEST(ChangedSince, RevisionsThatNameNoCommitFailBeforeAnyComparison) {
+TEST(ChangedSinceEndToEnd, RevisionsThatNameNoCommitFailBeforeAnyComparison) {
   TempRepo repo(fixture(), true);
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"", "--changed-since '' does not name a commit: fatal: Not a valid object name"},
@@ -380,7 +380,7 @@ def four():
     return 4
 )";
 
-TEST(ChangedSince, RangeLinesCountWhereTheyNowStandInTheWorkingTree) {
+TEST(ChangedSinceEndToEnd, RangeLinesCountWhereTheyNowStandInTheWorkingTree) {
   TempRepo repo({{"quorvane.toml", kManifest}, {"src/app.py", kBaseFile}}, true);
   repo.git({"checkout", "-q", "-b", "feature"});
   repo.write("src/app.py", kFeatureFile);
@@ -412,7 +412,7 @@ TEST(ChangedSince, RangeLinesCountWhereTheyNowStandInTheWorkingTree) {
   expect_run(repo, {"review", "--changed-since", "main...HEAD"}, review_out({}));
 }
 
-TEST(ChangedSince, PatchShapeIsTheSameWhateverGitsEnvironment) {
+TEST(ChangedSinceEndToEnd, PatchShapeIsTheSameWhateverGitsEnvironment) {
   TempRepo repo(fixture(), true);
   repo.git({"config", "diff.suppressBlankEmpty", "true"});
   const SpawnOptions options = with_environment(
@@ -426,7 +426,7 @@ TEST(ChangedSince, PatchShapeIsTheSameWhateverGitsEnvironment) {
   expect_run(repo, {"review", "--changed-since", "HEAD~1"}, logout, "", 0, options);
 }
 
-TEST(ChangedSince, FilesGitCallsBinaryCountByTheirLines) {
+TEST(ChangedSinceEndToEnd, FilesGitCallsBinaryCountByTheirLines) {
   constexpr const char* kNative = "// [impl->REQ-LOGIN]\nint login(void) { return 0; }\n";
   // A NUL byte in a comment makes git call the file binary.
   const std::string with_nul = std::string("/* \0 */\n", 8) + kNative;
@@ -469,7 +469,7 @@ TEST(ChangedSince, FilesGitCallsBinaryCountByTheirLines) {
   }
 }
 
-TEST(ChangedSince, RevisionFormsGitTakes) {
+TEST(ChangedSinceEndToEnd, RevisionFormsGitTakes) {
   TempRepo repo(fixture(), true);
   repo.write("src/app.py", kAppWithLogout);
   repo.commit_all("add logout");
@@ -500,7 +500,7 @@ TEST(ChangedSince, RevisionFormsGitTakes) {
 
 // Like git, "A..B" and "A...B" are a range only when both sides, split at the
 // first "..", name objects; otherwise the whole text is one revision.
-TEST(ChangedSince, TextHoldingDotsIsOneRevisionUnlessBothSidesResolve) {
+TEST(ChangedSinceEndToEnd, TextHoldingDotsIsOneRevisionUnlessBothSidesResolve) {
   TempRepo repo(fixture(), true);
   repo.commit_all("bump 1..2");
   repo.write("src/app.py", kAppWithLogout);
@@ -526,7 +526,7 @@ TEST(ChangedSince, TextHoldingDotsIsOneRevisionUnlessBothSidesResolve) {
   }
 }
 
-TEST(ChangedSince, ShallowCloneSaysMoreHistoryIsNeeded) {
+TEST(ChangedSinceEndToEnd, ShallowCloneSaysMoreHistoryIsNeeded) {
   TempRepo repo(fixture(), true);
   repo.git({"checkout", "-q", "-b", "feature"});
   repo.write("src/app.py", kAppWithLogout);
@@ -578,7 +578,7 @@ SpawnOptions translated_git(const TempRepo& repo) {
   return options;
 }
 
-TEST(ChangedSince, GitsWordsAreNeverRead) {
+TEST(ChangedSinceEndToEnd, GitsWordsAreNeverRead) {
   TempRepo repo({{"src/app.py", kApp}}, true);
   repo.write("quorvane.toml", kManifest);
   repo.commit_all("manifest");
@@ -619,7 +619,7 @@ std::map<std::string, std::uintmax_t> files_below(const fs::path& dir) {
   return files;
 }
 
-TEST(ChangedSince, PartialCloneFetchesNothing) {
+TEST(ChangedSinceEndToEnd, PartialCloneFetchesNothing) {
   TempRepo repo(fixture(), true);
   repo.write("src/app.py", kAppWithLogout);
   repo.commit_all("logout");
@@ -650,7 +650,7 @@ long long mtime_ns(const fs::path& path) {
   return info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
 }
 
-TEST(ChangedSince, SubmoduleIndexIsLeftAsItWas) {
+TEST(ChangedSinceEndToEnd, SubmoduleIndexIsLeftAsItWas) {
   TempRepo library({{"lib.py", "# [impl->REQ-LOGIN]\ndef helper():\n    pass\n"}}, true);
   TempRepo repo(fixture(), true);
   repo.git({"-c", "protocol.file.allow=always", "submodule", "--quiet", "add",
@@ -677,7 +677,7 @@ TEST(ChangedSince, SubmoduleIndexIsLeftAsItWas) {
   }
 }
 
-TEST(ChangedSince, FileSystemMonitorHookIsNeverStarted) {
+TEST(ChangedSinceEndToEnd, FileSystemMonitorHookIsNeverStarted) {
   TempRepo repo(fixture(), true);
   const fs::path base = repo.root().parent_path();
   const fs::path hook = base / "fsmonitor-hook";
@@ -709,7 +709,7 @@ TEST(ChangedSince, FileSystemMonitorHookIsNeverStarted) {
   }
 }
 
-TEST(ChangedSince, GitFailureNamesTheCommandRunAndHoldsGitsMessage) {
+TEST(ChangedSinceEndToEnd, GitFailureNamesTheCommandRunAndHoldsGitsMessage) {
   TempRepo repo(fixture(), true);
   const std::string blob = repo.git({"rev-parse", "HEAD:src/app.py"}).out.substr(0, 40);
   repo.write("src/app.py", kAppWithLogout);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/language_rows.h"
 
 namespace quorvane::e2e {
 namespace {
@@ -48,7 +49,7 @@ const std::vector<LanguageFile> kFiles = {
     {"Markdown, mark alone on the first line", "a.md", "\n<!-- [doc->REQ-A] -->\n"},
 };
 
-TEST(ByteOrderMark, EveryLanguageJudgesTheFileAsWithoutIt) {
+TEST(ByteOrderMarkEndToEnd, EveryLanguageJudgesTheFileAsWithoutIt) {
   for (const LanguageFile& file : kFiles) {
     for (bool crlf : {false, true}) {
       SCOPED_TRACE(file.name + (crlf ? " (CR LF)" : " (LF)"));
@@ -67,7 +68,7 @@ TEST(ByteOrderMark, EveryLanguageJudgesTheFileAsWithoutIt) {
   }
 }
 
-TEST(ByteOrderMark, CMakeListsWithMarkIsJudged) {
+TEST(ByteOrderMarkEndToEnd, CMakeListsWithMarkIsJudged) {
   const std::string text = "project(demo)\nadd_library(core core.cpp)\n# [impl->REQ-A]\n";
   const std::string report =
       "1 requirements: 1 complete, 0 incomplete, 1 findings\n"
@@ -92,6 +93,18 @@ TEST(ByteOrderMark, CMakeListsWithMarkIsJudged) {
        "",
        1},
   });
+}
+
+// Files of TLA+ have no grammar and are never judged, so the comparison
+// above would prove nothing for them.
+TEST(ByteOrderMarkEndToEnd, TheFilesHaveEveryLanguageThatIsJudged) {
+  const auto covered = [](const Language& row) {
+    if (row.name == "tla") return true;
+    for (const LanguageFile& file : kFiles)
+      if (testing::row_of_path(file.path) == &row) return true;
+    return false;
+  };
+  EXPECT_EQ(testing::rows_left_out(covered), "") << "languages with no file in kFiles";
 }
 
 }  // namespace

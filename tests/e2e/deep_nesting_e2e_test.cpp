@@ -69,7 +69,7 @@ std::string change_contract(const std::string& path) {
          "  missing_stage REQ-A \u2014 Requirement is missing unit test evidence\n";
 }
 
-TEST(DeepNesting, ScannerStateTooDeepIsASyntaxErrorNotACrash) {
+TEST(DeepNestingEndToEnd, ScannerStateTooDeepIsASyntaxErrorNotACrash) {
   const std::string yaml_300 = nested_yaml(300);
   const std::string python_600 = nested_python_string(600);
   expect_cases({
@@ -100,7 +100,7 @@ TEST(DeepNesting, ScannerStateTooDeepIsASyntaxErrorNotACrash) {
   });
 }
 
-TEST(DeepNesting, ObjectsNestedAHundredThousandDeepAreNotJudgedNotACrash) {
+TEST(DeepNestingEndToEnd, ObjectsNestedAHundredThousandDeepAreNotJudgedNotACrash) {
   const std::string objects = nested_objects(100'000);
   expect_cases({
       {"JavaScript", {{"quorvane.toml", kManifest}, {"a.js", objects}}, {"list"},

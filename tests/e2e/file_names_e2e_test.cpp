@@ -59,7 +59,7 @@ const std::string kMisplacedOnB =
 const std::string kMalformed =
     "x\ufffd.rs:3 \u2014 Tag-shaped token does not match [stage->REQ-ID]\n";
 
-TEST(FileNames, NamesThatDifferOnlyInInvalidBytesAreTwoFiles) {
+TEST(FileNamesEndToEnd, NamesThatDifferOnlyInInvalidBytesAreTwoFiles) {
   expect_in_both_modes(
       kLookalikes,
       {
@@ -119,7 +119,7 @@ const std::vector<FixtureFile> kInvisibleCharacters = {
     {"ok\u202Esr.rs", "// [impl->REQ-A]\nfn c() {}\n"},
 };
 
-TEST(FileNames, InvisibleAndReorderingCharactersInNamesAreShownEscaped) {
+TEST(FileNamesEndToEnd, InvisibleAndReorderingCharactersInNamesAreShownEscaped) {
   expect_in_both_modes(
       kInvisibleCharacters,
       {
@@ -190,7 +190,7 @@ std::string prompt_with(std::size_t count, const std::string& sections) {
   return testing::placement_prompt(count, sections);
 }
 
-TEST(FileNames, LineFeedsAndTabsInPathsStayOnTheirLine) {
+TEST(FileNamesEndToEnd, LineFeedsAndTabsInPathsStayOnTheirLine) {
   const std::string prompt =
       prompt_with(2, "### REQ-A \u2014 Alpha\n- impl  " + kForgingShown + ":1\n- impl  " +
                          kTabShown + ":2\n\n");
@@ -241,7 +241,7 @@ TEST(FileNames, LineFeedsAndTabsInPathsStayOnTheirLine) {
       });
 }
 
-TEST(FileNames, MessagesKeepAPathOnTheirLine) {
+TEST(FileNamesEndToEnd, MessagesKeepAPathOnTheirLine) {
   expect_cases({
       {"a scan root",
        {{"quorvane.toml", "[scan]\nroots = [\"src\\ngone\\there\"]\n"}},
@@ -275,7 +275,7 @@ TEST(FileNames, MessagesKeepAPathOnTheirLine) {
 
 // Lines changed in one of two files shown alike are the lines of that file
 // alone, whatever the user's git says about quoting names.
-TEST(FileNames, ChangedLinesBelongToTheFileOnDisk) {
+TEST(FileNamesEndToEnd, ChangedLinesBelongToTheFileOnDisk) {
   TempRepo repo({{"quorvane.toml",
                   "[[requirements]]\nid = \"REQ-A\"\n\n[[requirements]]\nid = \"REQ-B\"\n"},
                  {"x\x9b.rs", "// [unit->REQ-A]\nfn a() {}\n"},

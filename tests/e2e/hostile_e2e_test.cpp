@@ -67,7 +67,7 @@ struct HostileCase {
 
 // Every case runs once as a plain tree (directory walk) and once as a git
 // repository (git listing); both must give the same report.
-TEST(HostileRepositories, HugeAndOddFilesGiveTheDocumentedReport) {
+TEST(HostileEndToEnd, HugeAndOddFilesGiveTheDocumentedReport) {
   const std::vector<HostileCase> cases = {
       {"50 MB single-line file with a tag on a declaration",
        {{"big.js", "let s = \"" + std::string(50'000'000, 'x') + "\"; // [impl->REQ-A]"}},
@@ -136,7 +136,7 @@ void expect_scan_error(const RunResult& result, const std::string& path,
 
 const FixtureFile kCoveringSource = {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"};
 
-TEST(HostileRepositories, HugeFileIsAScanErrorAndTheScanGoesOn) {
+TEST(HostileEndToEnd, HugeFileIsAScanErrorAndTheScanGoesOn) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource}, git);
@@ -146,7 +146,7 @@ TEST(HostileRepositories, HugeFileIsAScanErrorAndTheScanGoesOn) {
   }
 }
 
-TEST(HostileRepositories, TrackedLinkToAHugeFileIsAScanError) {
+TEST(HostileEndToEnd, TrackedLinkToAHugeFileIsAScanError) {
   TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource, {".gitignore", "huge.bin\n"}});
   make_sparse(repo.root() / "huge.bin", kTerabyte);
   fs::create_symlink("huge.bin", repo.root() / "link.rs");
@@ -159,7 +159,7 @@ TEST(HostileRepositories, TrackedLinkToAHugeFileIsAScanError) {
 // too. An address-space limit would also starve AddressSanitizer's own
 // reservations, so in that build the sanitizer's allocation cap stands in
 // for it.
-TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
+TEST(HostileEndToEnd, FileTooBigForMemoryIsAScanError) {
   TempRepo repo({{"quorvane.toml", std::string(kManifest) + "[scan]\ngit = \"off\"\n"},
                  kCoveringSource});
   make_sparse(repo.root() / "big.rs", std::uintmax_t{3} << 30);
@@ -176,7 +176,7 @@ TEST(HostileRepositories, FileTooBigForMemoryIsAScanError) {
   expect_scan_error(result, "big.rs", "Cannot allocate memory (os error 12)");
 }
 
-TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
+TEST(HostileEndToEnd, SymbolicLinkLoopsAreNotFollowed) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", kManifest}, {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"}});
@@ -200,7 +200,7 @@ TEST(HostileRepositories, SymbolicLinkLoopsAreNotFollowed) {
 // passed over, as a dangling link is. Here the program's own environment
 // holds a tag, another file outside holds one, and /proc/self/pagemap reads
 // as gigabytes.
-TEST(HostileRepositories, TrackedLinksOutOfTheRepositoryAreNotRead) {
+TEST(HostileEndToEnd, TrackedLinksOutOfTheRepositoryAreNotRead) {
   TempRepo repo({{"quorvane.toml", kManifest}, {"src/lib.rs", "fn f() {}\n"}});
   repo.write("../outside.rs", "// [impl->REQ-A]\nfn g() {}\n");
   repo.symlink("/proc/self/environ", "env.rs");
@@ -264,7 +264,7 @@ class WaitingWriter {
 // A FIFO in the tree, walked or where git lists a tracked file, is passed over
 // without being opened: the run neither blocks on it nor releases a writer
 // that waits on it.
-TEST(HostileRepositories, FifoInTheTreeIsNeverOpened) {
+TEST(HostileEndToEnd, FifoInTheTreeIsNeverOpened) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", kManifest}, kCoveringSource, {"src/pipe.rs", "fn g() {}\n"}}, git);
@@ -281,7 +281,7 @@ TEST(HostileRepositories, FifoInTheTreeIsNeverOpened) {
   }
 }
 
-TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {
+TEST(HostileEndToEnd, UnreadableDirectoryIsAScanError) {
   TempRepo repo({{"quorvane.toml", kManifest},
                  {"src/lib.rs", "// [impl->REQ-A]\nfn f() {}\n"},
                  {"secret/hidden.rs", "// [impl->REQ-A]\nfn g() {}\n"}});
@@ -306,7 +306,7 @@ TEST(HostileRepositories, UnreadableDirectoryIsAScanError) {
   EXPECT_EQ(result.status, 0);
 }
 
-TEST(HostileRepositories, FileNameWithInvalidUtf8IsShownWithReplacementCharacters) {
+TEST(HostileEndToEnd, FileNameWithInvalidUtf8IsShownWithReplacementCharacters) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", kManifest}, {"\xff\xfe.rs", "// [impl->REQ-A]\nfn f() {}\n"}},
@@ -327,7 +327,7 @@ TEST(HostileRepositories, FileNameWithInvalidUtf8IsShownWithReplacementCharacter
 
 // The scan opens such a file by its raw name; judging its tags and naming
 // their enclosing items must open it by that name too, not by the name shown.
-TEST(HostileRepositories, FileNameWithInvalidUtf8IsJudgedAndResolved) {
+TEST(HostileEndToEnd, FileNameWithInvalidUtf8IsJudgedAndResolved) {
   for (bool git : {false, true}) {
     SCOPED_TRACE(git ? "git" : "walk");
     TempRepo repo({{"quorvane.toml", std::string(kManifest) + (git ? "" : "[scan]\ngit = \"off\"\n")},

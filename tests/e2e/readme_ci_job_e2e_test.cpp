@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const fs::path kReadme = fs::path(QUORVANE_SOURCE_DIR) / "README.md";
+
 // ---- the job, read from README.md --------------------------------------------
 
 std::string read_text(const fs::path& path) {
@@ -372,9 +374,9 @@ TEST(ReadmeCiJobEndToEnd, StepsGiveTheirStatusesLogsAndArtifacts) {
        {{"quorvane-check.json", ""}, {"lint-prompt.md", ""}, {"review-prompt.md", ""}}},
   };
 
-  const Job job = read_job(flatten(job_yaml(read_text(QUORVANE_README))));
+  const Job job = read_job(flatten(job_yaml(read_text(kReadme))));
   ASSERT_FALSE(job.steps.empty()) << "no job in the ```yaml block under \"## CI use\" of "
-                                  << QUORVANE_README;
+                                  << kReadme;
   for (const JobCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TempRepo repo(kBase, /*git=*/true);

@@ -107,7 +107,7 @@ id = "REQ-B"
 title = "TODO"
 )";
 
-TEST(ReadOnlyRepository, NoSubcommandCreatesOrChangesAFile) {
+TEST(ReadonlyEndToEnd, NoSubcommandCreatesOrChangesAFile) {
   TempRepo repo({{"quorvane.toml", kManifest},
                  {"src/login.rs", "// [impl->REQ-A]\nfn login() {}\n"},
                  {"tests/login_test.py", "# [unit->REQ-A]\ndef test_login():\n    pass\n"},
@@ -151,7 +151,7 @@ TEST(ReadOnlyRepository, NoSubcommandCreatesOrChangesAFile) {
 
 // `git diff` would refresh .git/index when the work tree's files are as new as
 // the index; the revision comparison must not let it.
-TEST(ReadOnlyRepository, ReviewChangedSinceLeavesTheGitIndexUntouched) {
+TEST(ReadonlyEndToEnd, ReviewChangedSinceLeavesTheGitIndexUntouched) {
   TempRepo repo({{"quorvane.toml", kManifest}, {"src/login.rs", "// [impl->REQ-A]\nfn login() {}\n"}},
                 true);
   repo.write("src/login.rs", "// [impl->REQ-A]\nfn login() {}\nfn logout() {}\n");

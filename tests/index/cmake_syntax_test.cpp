@@ -229,7 +229,7 @@ const TreeCase kTreeCases[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, CMakeSyntaxTree, testing::ValuesIn(kTreeCases),
+INSTANTIATE_TEST_SUITE_P(, CMakeSyntaxTree, testing::ValuesIn(kTreeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CMakeSyntax, NestedParenthesesAndKeywordsAreAnonymousTokens) {

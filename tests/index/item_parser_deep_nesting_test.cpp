@@ -9,6 +9,7 @@
 
 #include "index/item_parser.h"
 #include "languages/grammars.h"
+#include "support/language_rows.h"
 
 namespace quorvane::testing {
 namespace {
@@ -37,9 +38,9 @@ const NestingCase kCases[] = {
     {"cmake_parentheses", GrammarLanguage::CMake, "# [impl->R-1]\nf(", "(", ")", "f(x)\n"},
 };
 
-class MillionLevels : public ::testing::TestWithParam<NestingCase> {};
+class ItemParserDeepNesting : public ::testing::TestWithParam<NestingCase> {};
 
-TEST_P(MillionLevels, AMillionLevelsAreGivenUpOrIndexedAndTheParserGoesOn) {
+TEST_P(ItemParserDeepNesting, AMillionLevelsAreGivenUpOrIndexedAndTheParserGoesOn) {
   const NestingCase& c = GetParam();
   std::string text = c.head;
   text.reserve(c.head.size() + kLevels * (c.open.size() + c.close.size()) + 1);
@@ -55,8 +56,18 @@ TEST_P(MillionLevels, AMillionLevelsAreGivenUpOrIndexedAndTheParserGoesOn) {
   EXPECT_FALSE(next->has_error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammars, MillionLevels, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, ItemParserDeepNesting, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItemParserDeepNestingTable, EveryGrammarHasACase) {
+  const auto covered = [](const Language& row) {
+    if (!row.grammar) return true;
+    for (const NestingCase& c : kCases)
+      if (c.language == *row.grammar) return true;
+    return false;
+  };
+  EXPECT_EQ(rows_left_out(covered), "") << "grammars with no case in kCases";
+}
 
 }  // namespace
 }  // namespace quorvane::testing

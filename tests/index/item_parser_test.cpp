@@ -7,7 +7,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsIndex, BlankLinesAndFirstCodeLine) {
+TEST(ItemParser, BlankLinesAndFirstCodeLine) {
   const struct {
     const char* label;
     std::string source;
@@ -29,7 +29,7 @@ TEST(SymbolsIndex, BlankLinesAndFirstCodeLine) {
   }
 }
 
-TEST(SymbolsIndex, LabelsAreFirstLinesCutAtFortyCharacters) {
+TEST(ItemParser, LabelsAreFirstLinesCutAtFortyCharacters) {
   auto repeat = [](std::string_view piece, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += piece;
@@ -59,7 +59,7 @@ TEST(SymbolsIndex, LabelsAreFirstLinesCutAtFortyCharacters) {
   }
 }
 
-TEST(SymbolsIndex, NodeTextOverInvalidUtf8IsEmpty) {
+TEST(ItemParser, NodeTextOverInvalidUtf8IsEmpty) {
   const struct {
     const char* label;
     std::string source;
@@ -79,7 +79,7 @@ TEST(SymbolsIndex, NodeTextOverInvalidUtf8IsEmpty) {
   }
 }
 
-TEST(SymbolsIndex, LabelsIgnoreSurroundingWhiteSpace) {
+TEST(ItemParser, LabelsIgnoreSurroundingWhiteSpace) {
   // A Bash command spans its own text only; an if statement's label is its
   // first line, trimmed at both ends, and only then cut.
   const std::string a36(36, 'a');
@@ -105,7 +105,7 @@ TEST(SymbolsIndex, LabelsIgnoreSurroundingWhiteSpace) {
   }
 }
 
-TEST(SymbolsIndex, TriviaInsideTriviaMarksEveryLine) {
+TEST(ItemParser, TriviaInsideTriviaMarksEveryLine) {
   // Decorators whose arguments hold decorated classes, comments among them.
   const std::string source =
       "// head\n"            // 1
@@ -125,7 +125,7 @@ TEST(SymbolsIndex, TriviaInsideTriviaMarksEveryLine) {
   EXPECT_EQ(symbols->trivia_lines, (std::set<unsigned>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11}));
 }
 
-TEST(SymbolsIndex, SyntaxErrorsKeepTheWellFormedItems) {
+TEST(ItemParser, SyntaxErrorsKeepTheWellFormedItems) {
   auto symbols = parse_symbols("def ok():\n    pass\n\ndef broken(:\n", GrammarLanguage::Python);
   ASSERT_TRUE(symbols);
   EXPECT_TRUE(symbols->has_error);
@@ -133,7 +133,7 @@ TEST(SymbolsIndex, SyntaxErrorsKeepTheWellFormedItems) {
   EXPECT_EQ(describe(*symbols, symbols->items[0]), "ok L1-2 function scoped");
 }
 
-TEST(SymbolsIndex, MillionTermExpressionIsIndexedWithoutRecursion) {
+TEST(ItemParser, MillionTermExpressionIsIndexedWithoutRecursion) {
   std::string source = "x = a";
   source.reserve(4'000'010);
   for (int i = 1; i < 1'000'000; ++i) source += " + a";
@@ -145,7 +145,7 @@ TEST(SymbolsIndex, MillionTermExpressionIsIndexedWithoutRecursion) {
             (std::vector<std::string>{"x L1-1 value declaration", "y L2-2 value declaration"}));
 }
 
-TEST(SymbolsIndex, DeeplyNestedScopesKeepTheirFullNames) {
+TEST(ItemParser, DeeplyNestedScopesKeepTheirFullNames) {
   // Each item stores only its own part of the name: written out in full for
   // every item, 20,000 nested scopes would take about a gigabyte.
   constexpr int kDepth = 20'000;

@@ -5,7 +5,7 @@
 namespace quorvane {
 namespace {
 
-TEST(SymbolsIndex, CategoryNames) {
+TEST(Items, CategoryNames) {
   EXPECT_EQ(category_name(ItemCategory::Function), "function");
   EXPECT_EQ(category_name(ItemCategory::TypeModuleBlock), "type, module, or block");
   EXPECT_EQ(category_name(ItemCategory::ValueDeclaration), "value declaration");

@@ -120,7 +120,7 @@ std::vector<const Language*> grammar_rows() {
   return rows;
 }
 
-TEST(SyntaxPreorder, VisitsWhatTheCursorVisits) {
+TEST(SyntaxNodePreorder, VisitsWhatTheCursorVisits) {
   for (const Language* row : grammar_rows()) {
     for (const std::string& text : texts()) {
       SCOPED_TRACE(std::string(row->name) + ": " + text);
@@ -131,7 +131,7 @@ TEST(SyntaxPreorder, VisitsWhatTheCursorVisits) {
   }
 }
 
-TEST(SyntaxPreorder, LeafFilterPassesOverOnlyUnlistedLeaves) {
+TEST(SyntaxNodePreorder, LeafFilterPassesOverOnlyUnlistedLeaves) {
   for (const Language* row : grammar_rows()) {
     for (const std::string& text : texts()) {
       SCOPED_TRACE(std::string(row->name) + ": " + text);
@@ -154,7 +154,7 @@ TEST(SyntaxPreorder, LeafFilterPassesOverOnlyUnlistedLeaves) {
   }
 }
 
-TEST(SyntaxPreorder, CMakeTreeInPreOrderWithDepths) {
+TEST(SyntaxNodePreorder, CMakeTreeInPreOrderWithDepths) {
   CMakeTree tree = parse_cmake("function(f a)\n  message(x)\nendfunction()\nset(v 1)\n");
   std::vector<std::pair<std::string, std::size_t>> visits;
   SyntaxPreorder preorder(tree);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "support/language_rows.h"
 #include "support/language_samples.h"
 #include "languages/grammars.h"
 #include "languages/language_table.h"
@@ -14,9 +15,10 @@
 namespace quorvane {
 namespace {
 
+using testing::rows_left_out;
 using testing::sample_of;
 
-TEST(SymbolsGrammar, EveryGrammarParsesItsSampleWithoutError) {
+TEST(Grammars, EveryGrammarParsesItsSampleWithoutError) {
   for (const Language& row : language_table()) {
     if (!row.grammar) continue;
     SCOPED_TRACE(std::string(row.name));
@@ -44,7 +46,7 @@ TEST(SymbolsGrammar, EveryGrammarParsesItsSampleWithoutError) {
   }
 }
 
-TEST(SymbolsIndex, GrammarForPath) {
+TEST(Grammars, GrammarForPath) {
   const struct {
     const char* path;
     std::optional<GrammarLanguage> expected;
@@ -71,6 +73,13 @@ TEST(SymbolsIndex, GrammarForPath) {
       {"file.", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(grammar_for_path(c.path), c.expected) << c.path;
+  const auto covered = [&](const Language& row) {
+    if (!row.grammar) return true;
+    for (const auto& c : cases)
+      if (c.expected == row.grammar) return true;
+    return false;
+  };
+  EXPECT_EQ(rows_left_out(covered), "") << "grammars that no case expects";
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ struct LanguageCase {
 };
 
 // A custom extension reads comments as its family does and has no grammar.
-TEST(LanguageForPath, NameAndExtensionRules) {
+TEST(LanguagesForPath, NameAndExtensionRules) {
   using S = ScanLanguage;
   using G = GrammarLanguage;
   const ExtensionMap custom{{"txt", S::Markdown}, {"proto", S::CLike}};
@@ -98,7 +98,7 @@ TEST(LanguageForPath, NameAndExtensionRules) {
 
 // Markdown is what placement holds to prose: .md and .markdown in any case,
 // or a custom extension of the markdown family.
-TEST(LanguageForPath, MarkdownByExtensionOrCustomFamily) {
+TEST(LanguagesForPath, MarkdownByExtensionOrCustomFamily) {
   const ExtensionMap custom{{"mdx", ScanLanguage::Markdown}, {"kt", ScanLanguage::CLike}};
   struct Row {
     const char* path;

@@ -14,13 +14,13 @@ namespace {
 
 // ---- stages ----
 
-TEST(Stages, BuiltinOrderWithoutCustomStages) {
+TEST(ManifestStages, BuiltinOrderWithoutCustomStages) {
   Manifest manifest;
   EXPECT_EQ(manifest.stage_order(), (std::vector<std::string>{"doc", "impl", "unit", "int"}));
   EXPECT_EQ(manifest.known_stages(), (StageSet{"doc", "impl", "unit", "int"}));
 }
 
-TEST(Stages, CustomStagesFollowInByteOrder) {
+TEST(ManifestStages, CustomStagesFollowInByteOrder) {
   Manifest manifest;
   manifest.stages = {{"review", std::nullopt}, {"a_x", std::nullopt}, {"a-x", std::nullopt}};
   EXPECT_EQ(manifest.stage_order(),

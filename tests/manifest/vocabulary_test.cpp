@@ -9,7 +9,7 @@
 namespace quorvane {
 namespace {
 
-TEST(Priority, ParsesOnlyTheExactTexts) {
+TEST(VocabularyPriority, ParsesOnlyTheExactTexts) {
   const std::pair<const char*, std::optional<Priority>> cases[] = {
       {"must", Priority::Must},  {"should", Priority::Should}, {"could", Priority::Could},
       {"Must", std::nullopt},    {"MUST", std::nullopt},       {"must ", std::nullopt},
@@ -18,7 +18,7 @@ TEST(Priority, ParsesOnlyTheExactTexts) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(parse_priority(text), expected) << text;
 }
 
-TEST(Priority, TextsRoundTripAndOrder) {
+TEST(VocabularyPriority, TextsRoundTripAndOrder) {
   for (Priority p : {Priority::Could, Priority::Should, Priority::Must}) {
     EXPECT_EQ(parse_priority(priority_as_str(p)), p);
   }
@@ -28,7 +28,7 @@ TEST(Priority, TextsRoundTripAndOrder) {
   EXPECT_EQ(sizeof(Priority), 1u);
 }
 
-TEST(NameShape, LowerAndUpperNames) {
+TEST(VocabularyNameShape, LowerAndUpperNames) {
   struct Case {
     const char* text;
     bool lower;

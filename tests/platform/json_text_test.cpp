@@ -48,7 +48,7 @@ std::string replaced(int times) {
   return text;
 }
 
-TEST(JsonWriter, OddValuesAgainstLiteralText) {
+TEST(JsonTextWriter, OddValuesAgainstLiteralText) {
   const std::string text = render_json_text([](JsonWriter& json) {
     json.begin_object();
     json.key("emptyObject");
@@ -113,7 +113,7 @@ TEST(JsonWriter, OddValuesAgainstLiteralText) {
             "}");
 }
 
-TEST(JsonWriter, DeepNestingIsIndentedTwoSpacesPerLevel) {
+TEST(JsonTextWriter, DeepNestingIsIndentedTwoSpacesPerLevel) {
   constexpr int kDepth = 40;
   const std::string text = render_json_text([](JsonWriter& json) {
     for (int i = 0; i < kDepth; ++i) json.begin_array();
@@ -138,7 +138,7 @@ std::string json_string(std::string_view text) {
 
 // Long texts are escaped a slice at a time; a sequence that a slice boundary
 // would cut must come out as it does in one piece.
-TEST(JsonWriter, SequencesAcrossTheSlicesOfALongText) {
+TEST(JsonTextWriter, SequencesAcrossTheSlicesOfALongText) {
   const std::string before(65534, 'a');
   EXPECT_EQ(json_string(before + "\xE2\x82" "b"),
             "\"" + before + std::string(kReplacement) + "b\"");
@@ -149,7 +149,7 @@ TEST(JsonWriter, SequencesAcrossTheSlicesOfALongText) {
 
 // The library's own dump is the reference for every text, however its
 // invalid sequences fall across the slices.
-TEST(JsonWriter, LongTextsComeOutAsTheLibraryDumpsThem) {
+TEST(JsonTextWriter, LongTextsComeOutAsTheLibraryDumpsThem) {
   const std::string_view pieces[] = {"a",    "\"",   "\\",   "\n",   "\x01", "\x7f", "\x80", "\xBF",
                                      "\xC3", "\xE2", "\x82", "\xAC", "\xF0", "\x9F", "\xFF", "\xED"};
   std::mt19937 random(23);

@@ -39,7 +39,7 @@ Outcome read_with(FileReader& reader, const fs::path& path, Look look) {
 // Each path looked at through links and at the path itself: only a regular
 // file is ever opened, and the second look reports a link without reading
 // what it leads to.
-TEST(FileReader, OnlyRegularFilesOfABoundedSizeAreRead) {
+TEST(ReadFile, OnlyRegularFilesOfABoundedSizeAreRead) {
   TempRepo tree;
   tree.write("big.md", "a much longer text than the next one\n");
   tree.write("small.md", "short\n");
@@ -86,7 +86,7 @@ TEST(FileReader, OnlyRegularFilesOfABoundedSizeAreRead) {
 
 // The walk has seen a regular file and follows no link: a link put in its
 // place is refused at the open.
-TEST(FileReader, KnownRegularFileIsOpenedWithoutFollowingLinks) {
+TEST(ReadFile, KnownRegularFileIsOpenedWithoutFollowingLinks) {
   TempRepo tree;
   tree.write("real.md", "text\n");
   fs::create_symlink("real.md", tree.root() / "link.md");
@@ -98,7 +98,7 @@ TEST(FileReader, KnownRegularFileIsOpenedWithoutFollowingLinks) {
 
 // Files of /proc (and of some FUSE file systems) report a size of 0 and hold
 // text all the same: they are read to their end.
-TEST(FileReader, FileThatReportsNoSizeIsReadToItsEnd) {
+TEST(ReadFile, FileThatReportsNoSizeIsReadToItsEnd) {
   const char* path = "/proc/sys/kernel/ostype";
   struct stat info {};
   ASSERT_EQ(::stat(path, &info), 0);
@@ -113,7 +113,7 @@ TEST(FileReader, FileThatReportsNoSizeIsReadToItsEnd) {
 
 // Past every buffer the reader starts with: a child's environment of 200 KB,
 // as /proc shows it (one entry may hold at most 128 KiB).
-TEST(FileReader, FileThatReportsNoSizeIsReadPastItsFirstBuffers) {
+TEST(ReadFile, FileThatReportsNoSizeIsReadPastItsFirstBuffers) {
   std::string pad1 = "PAD1=" + std::string(100'000, 'x');
   std::string pad2 = "PAD2=" + std::string(100'000, 'y');
   std::string last = "LAST=1";

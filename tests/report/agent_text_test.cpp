@@ -9,7 +9,7 @@ namespace {
 
 using testing::lint_finding;
 
-TEST(AgentReport, FirstLineByFindingsAndQueuedCount) {
+TEST(AgentText, FirstLineByFindingsAndQueuedCount) {
   const std::vector<Finding> two = {lint_finding("REQ-A", "length", "too short"),
                                     lint_finding("REQ-B", "tbd-todo", "marker", Priority::Could)};
   struct Case {
@@ -39,7 +39,7 @@ TEST(AgentReport, FirstLineByFindingsAndQueuedCount) {
   }
 }
 
-TEST(AgentReport, ReviewNounIsPluralisedWhole) {
+TEST(AgentText, ReviewNounIsPluralisedWhole) {
   EXPECT_EQ(render_agent_text("Tag placement review", {}, 2, "tag placement", "P\n"),
             "Tag placement review: no deterministic findings; 2 tag placements queued for agent "
             "review.\n\nP\n");

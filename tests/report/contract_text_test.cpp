@@ -9,7 +9,7 @@ namespace {
 
 using namespace testing::contract_builders;
 
-TEST(ChangeContractText, MinimalContract) {
+TEST(ContractText, MinimalContract) {
   auto report = report_of({builtin_row("REQ-A", {"doc", "impl"}, {{"doc", {FileEvidence{"a.md", 1}}}}),
                            builtin_row("REQ-B", {})});
   auto contract = compiled(report, {"REQ-A"});
@@ -23,7 +23,7 @@ TEST(ChangeContractText, MinimalContract) {
             "  MISSING impl   \n");
 }
 
-TEST(ChangeContractText, EverySection) {
+TEST(ContractText, EverySection) {
   using namespace finding_code;
   auto report = report_of(
       {

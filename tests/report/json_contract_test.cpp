@@ -12,7 +12,7 @@ namespace {
 
 using namespace testing::contract_builders;
 
-TEST(ChangeContractJson, MinimalContractHasEmptyArrays) {
+TEST(JsonContract, MinimalContractHasEmptyArrays) {
   auto report = report_of({builtin_row("REQ-A", {"impl"}), builtin_row("REQ-B", {})});
   auto contract = compiled(report, {"REQ-A"});
   EXPECT_EQ(render_contract_json(contract, report),
@@ -68,7 +68,7 @@ TEST(ChangeContractJson, MinimalContractHasEmptyArrays) {
 })");
 }
 
-TEST(ChangeContractJson, KeysOfTargetsComeInByteOrderAndOptionalKeysAreLeftOut) {
+TEST(JsonContract, KeysOfTargetsComeInByteOrderAndOptionalKeysAreLeftOut) {
   using namespace finding_code;
   auto report = report_of(
       {

@@ -21,7 +21,7 @@ using testing::sample_report;
 
 constexpr unsigned kRows = 3000;
 
-TEST(JsonDocuments, ThousandsOfRowsWithOddTextsAgainstLiteralText) {
+TEST(JsonDoc, ThousandsOfRowsWithOddTextsAgainstLiteralText) {
   TraceReport report;
   RowRefs rows;
   report.requirements.reserve(kRows);
@@ -78,7 +78,7 @@ TEST(JsonDocuments, ThousandsOfRowsWithOddTextsAgainstLiteralText) {
   EXPECT_EQ(render_trace_json(report, rows, findings, std::nullopt), expected);
 }
 
-TEST(RenderTraceJson, WithoutFilterTheSummaryCoversTheWholeReport) {
+TEST(JsonDocTrace, WithoutFilterTheSummaryCoversTheWholeReport) {
   TraceReport report = sample_report();
   std::string json =
       render_trace_json(report, refs(report.requirements, {2}), {&report.findings[1]}, {});
@@ -147,7 +147,7 @@ TEST(RenderTraceJson, WithoutFilterTheSummaryCoversTheWholeReport) {
 })");
 }
 
-TEST(RenderTraceJson, WithFilterTheSummaryFollowsTheRows) {
+TEST(JsonDocTrace, WithFilterTheSummaryFollowsTheRows) {
   TraceReport report = sample_report();
   JsonFilter filter{{"core"}, {}, {"REQ-T", "REQ-U"}};
   Json doc = Json::parse(
@@ -160,7 +160,7 @@ TEST(RenderTraceJson, WithFilterTheSummaryFollowsTheRows) {
             R"("criterion":"tag-placement","path":"src/s.rs","line":4,"message":"Tag is not on a function"})");
 }
 
-TEST(RenderTraceJson, EmptyTitleSignoffAndEmptyArrays) {
+TEST(JsonDocTrace, EmptyTitleSignoffAndEmptyArrays) {
   TraceReport report = sample_report();
   Json doc = Json::parse(render_trace_json(report, refs(report.requirements, {1, 0}), {},
                                            JsonFilter{}));
@@ -174,14 +174,14 @@ TEST(RenderTraceJson, EmptyTitleSignoffAndEmptyArrays) {
   EXPECT_EQ(doc["summary"]["countsByType"].dump(), R"({"API":2})");
 }
 
-TEST(RenderTraceJson, NoRowsNoTypesNoFindings) {
+TEST(JsonDocTrace, NoRowsNoTypesNoFindings) {
   EXPECT_EQ(render_trace_json(TraceReport{}, {}, {}, std::nullopt),
             "{\n  \"schemaVersion\": 1,\n  \"summary\": {\n    \"requirementCount\": 0,\n"
             "    \"completeCount\": 0,\n    \"incompleteCount\": 0,\n    \"findingCount\": 0\n"
             "  },\n  \"requirements\": [],\n  \"findings\": []\n}");
 }
 
-TEST(RenderRequirementJson, CarriesEveryFindingOfTheReport) {
+TEST(JsonDocRequirement, CarriesEveryFindingOfTheReport) {
   TraceReport report = sample_report();
   Json doc = Json::parse(render_requirement_json(report, refs(report.requirements, {1})));
   EXPECT_EQ(doc["requirements"].size(), 1u);
@@ -190,7 +190,7 @@ TEST(RenderRequirementJson, CarriesEveryFindingOfTheReport) {
   EXPECT_EQ(doc["summary"]["requirementCount"], 3);
 }
 
-TEST(RenderTraceJson, TextsAreEscapedByTheJsonTextForm) {
+TEST(JsonDocTrace, TextsAreEscapedByTheJsonTextForm) {
   TraceReport report;
   report.requirements = {make_row("REQ-E", std::nullopt, "q\" b\\ t\t n\n u\x1f \u2014", {}, {}, {})};
   std::string json = render_trace_json(report, refs(report.requirements, {0}), {}, std::nullopt);

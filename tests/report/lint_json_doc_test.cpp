@@ -12,7 +12,7 @@ namespace {
 
 using testing::lint_finding;
 
-TEST(AgentReport, JsonDocumentHasFindingsAndPromptButNoQueuedCount) {
+TEST(LintJsonDoc, JsonDocumentHasFindingsAndPromptButNoQueuedCount) {
   Finding located;
   located.code = finding_code::kMisplacedTag;
   located.severity = Priority::Should;
@@ -56,7 +56,7 @@ TEST(AgentReport, JsonDocumentHasFindingsAndPromptButNoQueuedCount) {
 })");
 }
 
-TEST(JsonDocuments, LargePromptAgainstLiteralText) {
+TEST(LintJsonDoc, LargePromptAgainstLiteralText) {
   std::string prompt;
   std::string escaped;
   for (unsigned n = 0; n < 20000; ++n) {

@@ -15,7 +15,7 @@ using testing::make_row;
 using testing::refs;
 using testing::sample_report;
 
-TEST(FormatFinding, PartsAppearOnlyWhenPresent) {
+TEST(TraceTextFinding, PartsAppearOnlyWhenPresent) {
   using namespace finding_code;
   const std::pair<Finding, std::string> cases[] = {
       {make_finding(kMissingStage, Priority::Must, "REQ-A", std::nullopt, "unit", std::nullopt,
@@ -34,26 +34,26 @@ TEST(FormatFinding, PartsAppearOnlyWhenPresent) {
   for (const auto& [finding, text] : cases) EXPECT_EQ(format_finding(finding), text);
 }
 
-TEST(FormatFinding, SuggestedRevisionIsNeverShown) {
+TEST(TraceTextFinding, SuggestedRevisionIsNeverShown) {
   Finding f = make_finding(finding_code::kRequirementQuality, Priority::Should, "REQ-A", "vague",
                            std::nullopt, std::nullopt, std::nullopt, "m");
   f.suggested_revision = "better";
   EXPECT_EQ(format_finding(f), "[should] requirement_quality REQ-A criterion=vague \u2014 m");
 }
 
-TEST(FormatEvidence, FileAndSignoff) {
+TEST(TraceTextEvidence, FileAndSignoff) {
   EXPECT_EQ(format_evidence(FileEvidence{"src/a b.rs", 12}), "src/a b.rs:12");
   EXPECT_EQ(format_evidence(SignoffEvidence{"https://x/y?z"}), "https://x/y?z");
 }
 
-TEST(FormatStageMarks, FollowsStageOrderAndSkipsStagesWithoutEntry) {
+TEST(TraceTextStageMarks, FollowsStageOrderAndSkipsStagesWithoutEntry) {
   TraceReport report = sample_report();
   EXPECT_EQ(format_stage_marks(report.requirements[2], report.stage_order),
             "+doc -impl -unit -int +api");
   EXPECT_EQ(format_stage_marks(report.requirements[2], {"api", "nope", "doc"}), "+api +doc");
 }
 
-TEST(RenderTraceText, GroupsTypedRowsAndCountsTheWholeReport) {
+TEST(TraceText, GroupsTypedRowsAndCountsTheWholeReport) {
   TraceReport report = sample_report();
   report.not_placement_judged = 1;
   // Shown: the untyped row, then the API rows, as sort_rows would order them.
@@ -79,7 +79,7 @@ TEST(RenderTraceText, GroupsTypedRowsAndCountsTheWholeReport) {
             "or the parse recovered from errors)\n");
 }
 
-TEST(RenderTraceText, UntypedRowsGetNoHeaderAndAReturningKeyGetsAnother) {
+TEST(TraceText, UntypedRowsGetNoHeaderAndAReturningKeyGetsAnother) {
   TraceReport report = sample_report();
   EXPECT_EQ(render_trace_text(report, refs(report.requirements, {2}), {}),
             "3 requirements: 2 complete, 1 incomplete, 0 findings\n"
@@ -100,12 +100,12 @@ TEST(RenderTraceText, UntypedRowsGetNoHeaderAndAReturningKeyGetsAnother) {
             "       \n");
 }
 
-TEST(RenderTraceText, EmptyReportIsTheSummaryLineAlone) {
+TEST(TraceText, EmptyReportIsTheSummaryLineAlone) {
   EXPECT_EQ(render_trace_text(TraceReport{}, {}, {}),
             "0 requirements: 0 complete, 0 incomplete, 0 findings\n");
 }
 
-TEST(RenderRequirementText, StagesEvidenceAndFindings) {
+TEST(TraceTextRequirement, StagesEvidenceAndFindings) {
   TraceReport report = sample_report();
   EXPECT_EQ(render_requirement_text(report.requirements[2], {&report.findings[1]},
                                     report.stage_order),
@@ -123,7 +123,7 @@ TEST(RenderRequirementText, StagesEvidenceAndFindings) {
             "implementation evidence\n");
 }
 
-TEST(RenderRequirementText, EmptyTitleAndNoTitle) {
+TEST(TraceTextRequirement, EmptyTitleAndNoTitle) {
   TraceReport report = sample_report();
   std::string empty_title = render_requirement_text(report.requirements[1], {}, {"doc"});
   EXPECT_EQ(empty_title, "REQ-T \u2014 \n  required stages: []\n  [--] doc (not required)\n");

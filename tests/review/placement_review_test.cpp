@@ -12,7 +12,7 @@ namespace {
 // the stages they have evidence of.
 using testing::make_row;
 
-TEST(Review, PlacementsSortByStageNamePathAndNumericLine) {
+TEST(PlacementReview, PlacementsSortByStageNamePathAndNumericLine) {
   TraceReport report;
   report.requirements = {
       make_row("REQ-A", std::nullopt, "Log in", {},
@@ -42,7 +42,7 @@ TEST(Review, PlacementsSortByStageNamePathAndNumericLine) {
                 "\n"));
 }
 
-TEST(Review, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
+TEST(PlacementReview, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
   TraceReport report;
   report.requirements = {
       make_row("REQ-C", std::nullopt, "Signed", {}, {{"doc", {SignoffEvidence{"https://x"}}}}),
@@ -53,7 +53,7 @@ TEST(Review, NoFileEvidenceGivesPlaceholderWithoutSignoffNote) {
             testing::placement_prompt(0, ""));
 }
 
-TEST(Review, KeepChangedEvidenceDropsUnchangedLinesAndSignoffs) {
+TEST(PlacementReview, KeepChangedEvidenceDropsUnchangedLinesAndSignoffs) {
   TraceReport report;
   report.requirements = {
       make_row("REQ-A", std::nullopt, "A", {},

@@ -72,17 +72,17 @@ const CommentCase kCommentCases[] = {
     {"python_four_quotes_open", Py, "\"\"\"\"\nx\"\"\"", {{"\"\"\"\""}, {"x\"\"\""}}},
 };
 
-class CommentScan : public testing::TestWithParam<CommentCase> {};
+class ScanComments : public testing::TestWithParam<CommentCase> {};
 
-TEST_P(CommentScan, GivesCommentTextsPerLine) {
+TEST_P(ScanComments, GivesCommentTextsPerLine) {
   const CommentCase& c = GetParam();
   EXPECT_EQ(comments_of(c.text, c.language), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommentScan, testing::ValuesIn(kCommentCases),
+INSTANTIATE_TEST_SUITE_P(, ScanComments, testing::ValuesIn(kCommentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CommentScan, StateDoesNotLeakBetweenFiles) {
+TEST(ScanCommentsState, StateDoesNotLeakBetweenFiles) {
   EXPECT_EQ(comments_of("/* open", C), (Lines{{"/* open"}}));
   EXPECT_EQ(comments_of("x", C), (Lines{{}}));
   EXPECT_EQ(comments_of("\"\"\"open", Py), (Lines{{"\"\"\"open"}}));

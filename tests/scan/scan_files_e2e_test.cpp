@@ -62,7 +62,7 @@ const std::string kSelection =
 
 const std::string kInvalidUtf8 = "stream did not contain valid UTF-8";
 
-TEST(ScanEndToEnd, RootsExcludesAndExtensionsSelectTheScannedFiles) {
+TEST(ScanFilesEndToEnd, RootsExcludesAndExtensionsSelectTheScannedFiles) {
   expect_cases({
       {"walk: a directory pattern prunes, ignore files are not read",
        selection_tree(kSelection + "git = \"off\"\n"),
@@ -118,7 +118,7 @@ std::vector<FixtureFile> roots_tree(const std::string& scan) {
   };
 }
 
-TEST(ScanEndToEnd, ScanRootsInWalkAndGitMode) {
+TEST(ScanFilesEndToEnd, ScanRootsInWalkAndGitMode) {
   const std::vector<std::string> all = {undeclared("REQ-A", "src/a.rs:1"),
                                         undeclared("REQ-B", "src/sub/b.rs:1"),
                                         undeclared("REQ-D", "docs/d.md:1")};
@@ -156,7 +156,7 @@ TEST(ScanEndToEnd, ScanRootsInWalkAndGitMode) {
 
 // The lines --changed-since finds changed name files as git does, so a tag
 // below a root written with .. must be filed under that name too.
-TEST(ScanEndToEnd, ChangedLinesBelowARootWithDotDot) {
+TEST(ScanFilesEndToEnd, ChangedLinesBelowARootWithDotDot) {
   for (const std::string git : {"off", "auto"}) {
     SCOPED_TRACE(git);
     TempRepo repo({{"quorvane.toml", "[scan]\nroots = [\"./src/../src\"]\ngit = \"" + git +
@@ -176,7 +176,7 @@ TEST(ScanEndToEnd, ChangedLinesBelowARootWithDotDot) {
 
 // Links are not followed: a root that links to a directory is entered, a
 // root that links to a file is passed over like any other link.
-TEST(ScanEndToEnd, WalkOfRootsThatAreLinks) {
+TEST(ScanFilesEndToEnd, WalkOfRootsThatAreLinks) {
   TempRepo repo({{"quorvane.toml", manifest("roots = [\"docs\", \"link.md\", \"linkdir\"]\n"
                                             "git = \"off\"")},
                  {"docs/d.md", "[doc->REQ-D]\n"},
@@ -191,7 +191,7 @@ TEST(ScanEndToEnd, WalkOfRootsThatAreLinks) {
   EXPECT_EQ(result.status, 1);
 }
 
-TEST(ScanEndToEnd, FilesAndDirectoriesThatCannotBeReadAreScanErrors) {
+TEST(ScanFilesEndToEnd, FilesAndDirectoriesThatCannotBeReadAreScanErrors) {
   if (!testing::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
   for (const bool git : {false, true}) {
     SCOPED_TRACE(git ? "git mode" : "walk mode");

@@ -17,7 +17,7 @@ namespace {
 using testing::TempRepo;
 namespace fs = std::filesystem;
 
-TEST(ScanPaths, RelativePath) {
+TEST(ScanFilesPaths, RelativePath) {
   const std::tuple<const char*, const char*, std::string> cases[] = {
       {"/r", "/r/./docs/a.md", "docs/a.md"},
       {"/r", "/r/docs//a.md", "docs/a.md"},
@@ -34,7 +34,7 @@ TEST(ScanPaths, RelativePath) {
   }
 }
 
-TEST(ScanPaths, NormalizeRootAndPathUnderRoot) {
+TEST(ScanFilesPaths, NormalizeRootAndPathUnderRoot) {
   const std::pair<const char*, const char*> roots[] = {
       {".", ""},        {"", ""},           {"./src/", "src"}, {"src", "src"},
       {"a/../b", "a/b"}, {"/abs/x", "abs/x"}, {"..", ""},
@@ -84,7 +84,7 @@ using Texts = std::vector<std::string>;
 
 // The git that the scan starts sees neither the machine's nor the user's
 // configuration, and never a repository above the test's temporary directory.
-class ScanRepository : public ::testing::Test {
+class ScanFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
@@ -98,7 +98,7 @@ class ScanRepository : public ::testing::Test {
   }
 };
 
-TEST_F(ScanRepository, WalkModeFindsTagsUnderRelativePathsWithoutDotPrefix) {
+TEST_F(ScanFiles, WalkModeFindsTagsUnderRelativePathsWithoutDotPrefix) {
   TempRepo tree;
   tree.write("docs/a.md", "# A\n[doc->REQ-A]\n[doc -> REQ-A]\n");
   tree.write("src/lib.rs", "fn f() {} // [impl->REQ-A]\r\n");
@@ -113,7 +113,7 @@ TEST_F(ScanRepository, WalkModeFindsTagsUnderRelativePathsWithoutDotPrefix) {
   EXPECT_EQ(summary.unreadable, Texts{});
 }
 
-TEST_F(ScanRepository, OverlappingRootsScanEachFileOnce) {
+TEST_F(ScanFiles, OverlappingRootsScanEachFileOnce) {
   TempRepo tree;
   tree.write("src/a.rs", "// [impl->REQ-A]");
   tree.write("b.md", "[doc->REQ-B]");
@@ -127,7 +127,7 @@ TEST_F(ScanRepository, OverlappingRootsScanEachFileOnce) {
   }
 }
 
-TEST_F(ScanRepository, InvalidUtf8ContentIsUnreadableOnlyWhenTheFileHasALanguage) {
+TEST_F(ScanFiles, InvalidUtf8ContentIsUnreadableOnlyWhenTheFileHasALanguage) {
   TempRepo tree;
   tree.write("bad.md", "[doc->REQ-A]\n\xff\xfe");
   tree.write("bad.bin", "\xff\xfe");
@@ -136,7 +136,7 @@ TEST_F(ScanRepository, InvalidUtf8ContentIsUnreadableOnlyWhenTheFileHasALanguage
   EXPECT_EQ(summary.unreadable, Texts{"bad.md: stream did not contain valid UTF-8"});
 }
 
-TEST_F(ScanRepository, MissingWalkRootIsAnUnreadableRecord) {
+TEST_F(ScanFiles, MissingWalkRootIsAnUnreadableRecord) {
   TempRepo tree;
   ScanArgs args;
   args.roots = {"nope"};
@@ -146,7 +146,7 @@ TEST_F(ScanRepository, MissingWalkRootIsAnUnreadableRecord) {
                               tree.root().string())});
 }
 
-TEST_F(ScanRepository, UnreadableFileAndDirectoryInWalkMode) {
+TEST_F(ScanFiles, UnreadableFileAndDirectoryInWalkMode) {
   if (!testing::permissions_apply()) GTEST_SKIP() << "permissions do not bind root";
   TempRepo tree;
   fs::permissions(tree.write("locked.md", "[doc->REQ-A]"), fs::perms::none);
@@ -163,7 +163,7 @@ TEST_F(ScanRepository, UnreadableFileAndDirectoryInWalkMode) {
             summary.unreadable.end());
 }
 
-TEST_F(ScanRepository, ExcludedDirectoryIsPrunedInWalkModeButOnlyMatchesFilesInGitMode) {
+TEST_F(ScanFiles, ExcludedDirectoryIsPrunedInWalkModeButOnlyMatchesFilesInGitMode) {
   TempRepo tree;
   tree.write("target/gen.rs", "// [impl->REQ-G]");
   tree.write("keep/a.rs", "// [impl->REQ-K]");
@@ -178,7 +178,7 @@ TEST_F(ScanRepository, ExcludedDirectoryIsPrunedInWalkModeButOnlyMatchesFilesInG
   EXPECT_EQ(scan(tree, args).tags, (Texts{"keep/a.rs:1 impl->REQ-K", "keep/skip.rs:1 impl->REQ-S"}));
 }
 
-TEST_F(ScanRepository, SingleFileRootIsScannedByTheWalkOnly) {
+TEST_F(ScanFiles, SingleFileRootIsScannedByTheWalkOnly) {
   TempRepo tree;
   tree.write("one.md", "[doc->REQ-1]");
   ScanArgs args;
@@ -189,7 +189,7 @@ TEST_F(ScanRepository, SingleFileRootIsScannedByTheWalkOnly) {
   EXPECT_EQ(scan(tree, args).tags, Texts{});
 }
 
-TEST_F(ScanRepository, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFiles) {
+TEST_F(ScanFiles, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFiles) {
   TempRepo tree;
   tree.write(".gitignore", "ignored.md\n");
   tree.write("tracked.md", "[doc->REQ-T]");
@@ -223,7 +223,7 @@ TEST_F(ScanRepository, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFile
 
 // Listed paths that name no regular file are passed over without a record;
 // a FIFO, behind a link or where a tracked file was, must not block the scan.
-TEST_F(ScanRepository, GitModePassesOverListedPathsThatAreNoRegularFile) {
+TEST_F(ScanFiles, GitModePassesOverListedPathsThatAreNoRegularFile) {
   TempRepo tree;
   tree.mkdir("dir.md");
   ASSERT_EQ(::mkfifo((tree.root() / "pipe").c_str(), 0600), 0);
@@ -245,7 +245,7 @@ TEST_F(ScanRepository, GitModePassesOverListedPathsThatAreNoRegularFile) {
   EXPECT_EQ(summary.unreadable, Texts{});
 }
 
-TEST_F(ScanRepository, AnEmptyGitListingScansNothingAndAFailingGitFallsBackToTheWalk) {
+TEST_F(ScanFiles, AnEmptyGitListingScansNothingAndAFailingGitFallsBackToTheWalk) {
   TempRepo tree;
   tree.write("a.md", "[doc->REQ-A]");
   ScanArgs args;

@@ -11,7 +11,7 @@ namespace {
 
 const StageSet kStages{"doc", "impl", "unit", "int", "perf-2"};
 
-TEST(TagGrammar, RequirementIdShapes) {
+TEST(ScanTagsGrammar, RequirementIdShapes) {
   const std::pair<const char*, bool> cases[] = {
       {"REQ-LOGIN-001", true}, {"REQ-1", true},     {"REQ-A1-B2-C3", true},
       {"REQ-", false},         {"REQ--A", false},   {"REQ-A--B", false},
@@ -24,7 +24,7 @@ TEST(TagGrammar, RequirementIdShapes) {
   }
 }
 
-TEST(TagGrammar, LooksLikeTag) {
+TEST(ScanTagsGrammar, LooksLikeTag) {
   const std::pair<const char*, bool> cases[] = {
       {"impl->REQ-X", true},
       {" impl -> REQ-X", true},    // blanks are trimmed before the shape test
@@ -44,7 +44,7 @@ TEST(TagGrammar, LooksLikeTag) {
   }
 }
 
-TEST(TagGrammar, ParseTag) {
+TEST(ScanTagsGrammar, ParseTag) {
   const std::pair<const char*, std::optional<TagParts>> cases[] = {
       {"impl->REQ-LOGIN-001", TagParts{"impl", "REQ-LOGIN-001"}},
       {"perf-2->REQ-7", TagParts{"perf-2", "REQ-7"}},
@@ -63,7 +63,7 @@ TEST(TagGrammar, ParseTag) {
   }
 }
 
-TEST(TagGrammar, CandidatesAreInnermostTagLikePairs) {
+TEST(ScanTagsGrammar, CandidatesAreInnermostTagLikePairs) {
   using Views = std::vector<std::string_view>;
   EXPECT_EQ(tag_candidates("[[impl->REQ-X]]"), Views{"impl->REQ-X"});
   EXPECT_EQ(tag_candidates("[open [unit->REQ-Y] x"), Views{"unit->REQ-Y"});
@@ -129,9 +129,9 @@ const ExtractCase kExtractCases[] = {
      std::string(50, '\n') + "see [doc->REQ-E]", {{"doc", "REQ-E", 51}}, {}},
 };
 
-class ExtractTags : public testing::TestWithParam<ExtractCase> {};
+class ScanTags : public testing::TestWithParam<ExtractCase> {};
 
-TEST_P(ExtractTags, RecordsHitsAndMalformedLines) {
+TEST_P(ScanTags, RecordsHitsAndMalformedLines) {
   const ExtractCase& c = GetParam();
   ScanResult result;
   extract_tags(c.text, c.language, "src/f", kStages, result);
@@ -150,13 +150,13 @@ TEST_P(ExtractTags, RecordsHitsAndMalformedLines) {
   EXPECT_TRUE(result.unreadable.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtractTags, testing::ValuesIn(kExtractCases),
+INSTANTIATE_TEST_SUITE_P(, ScanTags, testing::ValuesIn(kExtractCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Lines of generated files may hold thousands of tags; a repeat is still
 // recorded once per line, in the order of first appearance, and a pair seen
 // on one line counts again on the next.
-TEST(ExtractTags, ManyTagsOnOneLineCountEachPairOnce) {
+TEST(ScanTagsExtract, ManyTagsOnOneLineCountEachPairOnce) {
   std::string line = "//";
   std::vector<Hit> first_line;
   for (int i = 0; i < 40; ++i) {
@@ -184,7 +184,7 @@ TEST(ExtractTags, ManyTagsOnOneLineCountEachPairOnce) {
   EXPECT_TRUE(result.malformed.empty());
 }
 
-TEST(ExtractTags, AppendsAfterEarlierRecords) {
+TEST(ScanTagsExtract, AppendsAfterEarlierRecords) {
   ScanResult result;
   extract_tags("// [impl->REQ-A]", ScanLanguage::CLike, "a.c", kStages, result);
   extract_tags("// [unit->REQ-B] [x->REQ-B]", ScanLanguage::CLike, "b.c", kStages, result);

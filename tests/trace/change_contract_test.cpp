@@ -24,13 +24,13 @@ std::vector<std::string> obligation_keys(const ChangeContract& contract) {
   return keys;
 }
 
-TEST(ChangeCompile, TargetsFollowReportOrderAndMergeDuplicates) {
+TEST(ChangeContract, TargetsFollowReportOrderAndMergeDuplicates) {
   auto report = report_of({builtin_row("REQ-A", {}), builtin_row("REQ-B", {}), builtin_row("REQ-C", {})});
   auto contract = compiled(report, {"REQ-B", "REQ-A", "REQ-B"});
   EXPECT_EQ(target_ids(contract), (std::vector<std::string>{"REQ-A", "REQ-B"}));
 }
 
-TEST(ChangeCompile, UndeclaredIdErrorNamesTheFirstInByteOrder) {
+TEST(ChangeContract, UndeclaredIdErrorNamesTheFirstInByteOrder) {
   struct Case {
     const char* name;
     std::vector<std::string> ids;
@@ -52,7 +52,7 @@ TEST(ChangeCompile, UndeclaredIdErrorNamesTheFirstInByteOrder) {
   }
 }
 
-TEST(ChangeCompile, ObligationsFollowStageOrderAndKeepDuplicates) {
+TEST(ChangeContract, ObligationsFollowStageOrderAndKeepDuplicates) {
   auto report = report_of({
       builtin_row("REQ-A", {"unit", "doc", "unit"}, {{"doc", {FileEvidence{"a.md", 3}}}}),
       builtin_row("REQ-B", {}),
@@ -70,7 +70,7 @@ TEST(ChangeCompile, ObligationsFollowStageOrderAndKeepDuplicates) {
   EXPECT_EQ(contract.context_files[0].path, "a.md");
 }
 
-TEST(ChangeCompile, UnknownStageSortsLast) {
+TEST(ChangeContract, UnknownStageSortsLast) {
   auto report = report_of({builtin_row("REQ-A", {"zeta", "int", "doc"},
                                {{"zeta", {}}})});
   auto contract = compiled(report, {"REQ-A"});
@@ -79,7 +79,7 @@ TEST(ChangeCompile, UnknownStageSortsLast) {
                                       "REQ-A/zeta/missing"}));
 }
 
-TEST(ChangeCompile, TargetFilesRelatedAndContextTags) {
+TEST(ChangeContract, TargetFilesRelatedAndContextTags) {
   auto report = report_of({
       builtin_row("REQ-A", {"impl"},
           {{"impl", {FileEvidence{"src/b.rs", 5}}}, {"int", {FileEvidence{"tests/t.rs", 9}}}}),
@@ -111,7 +111,7 @@ TEST(ChangeCompile, TargetFilesRelatedAndContextTags) {
   EXPECT_FALSE(contract.context_files[0].resolution);
 }
 
-TEST(ChangeCompile, ContextTagsOnOneLineSortByStagePosition) {
+TEST(ChangeContract, ContextTagsOnOneLineSortByStagePosition) {
   auto report = report_of({builtin_row("REQ-A", {},
                                {{"unit", {FileEvidence{"f.rs", 3}}},
                                 {"doc", {FileEvidence{"f.rs", 3}}},
@@ -123,14 +123,14 @@ TEST(ChangeCompile, ContextTagsOnOneLineSortByStagePosition) {
   EXPECT_EQ(stages, (std::vector<std::string>{"doc", "unit", "int"}));
 }
 
-TEST(ChangeCompile, TargetsWithoutFileEvidenceHaveNoContext) {
+TEST(ChangeContract, TargetsWithoutFileEvidenceHaveNoContext) {
   auto report = report_of({builtin_row("REQ-A", {"doc"}), builtin_row("REQ-B", {}, {{"doc", {FileEvidence{"x", 1}}}})});
   auto contract = compiled(report, {"REQ-A"});
   EXPECT_TRUE(contract.related.empty());
   EXPECT_TRUE(contract.context_files.empty());
 }
 
-TEST(ChangeCompile, FindingsAreFilteredAndSortedByPathBeforeId) {
+TEST(ChangeContract, FindingsAreFilteredAndSortedByPathBeforeId) {
   using namespace finding_code;
   auto report = report_of(
       {builtin_row("REQ-A", {}), builtin_row("REQ-B", {})},

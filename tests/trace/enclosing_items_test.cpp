@@ -11,7 +11,7 @@ namespace {
 using testing::scoped;
 using testing::item;
 
-TEST(EnclosingSymbol, ChoosesByTheAttachRuleOverScopedItemsOnly) {
+TEST(EnclosingItems, ChoosesByTheAttachRuleOverScopedItemsOnly) {
   // 1  impl Widget {            (scoped, 1-12)
   // 2    // tag above draw
   // 3    fn draw() {            (scoped, 3-8)
@@ -53,7 +53,7 @@ TEST(EnclosingSymbol, ChoosesByTheAttachRuleOverScopedItemsOnly) {
   }
 }
 
-TEST(EnclosingSymbol, TiesOnStartLine) {
+TEST(EnclosingItems, TiesOnStartLine) {
   FileSymbols symbols;
   symbols.items = {scoped("outer", 3, 9), scoped("outer.inner", 3, 5), scoped("a", 12, 13),
                    scoped("b", 12, 12)};
@@ -77,7 +77,7 @@ ContextFile context_file(std::string path, std::vector<unsigned> lines) {
   return file;
 }
 
-TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
+TEST(EnclosingItemsContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
   e2e::TempRepo repo({
       {"src/widget.rs",
        "// tag above struct\n"
@@ -131,7 +131,7 @@ TEST(ResolveContextFiles, NamesScopedItemsAndLeavesUnparsedFilesAlone) {
   }
 }
 
-TEST(ResolveContextFiles, EveryTagOfAFileGetsItsOwnItem) {
+TEST(EnclosingItemsContextFiles, EveryTagOfAFileGetsItsOwnItem) {
   e2e::TempRepo repo(std::vector<e2e::FixtureFile>{{"src/s.rs",
                        "// tag\n"                              // 1
                        "pub struct S;\n"                       // 2

@@ -185,7 +185,7 @@ TEST(PlacementMarkdown, TagProblems) {
 }
 
 // check_placement over files on disk: grouping, counting and skipping.
-class CheckPlacement : public ::testing::Test {
+class PlacementCheck : public ::testing::Test {
  protected:
   Manifest manifest_with(std::vector<std::string> ids) {
     Manifest manifest;
@@ -199,7 +199,7 @@ class CheckPlacement : public ::testing::Test {
   e2e::TempRepo repo_;
 };
 
-TEST_F(CheckPlacement, CountsUnjudgedFilesOnceAndSkipsWhatItCannotRead) {
+TEST_F(PlacementCheck, CountsUnjudgedFilesOnceAndSkipsWhatItCannotRead) {
   repo_.write({
       {"bad.py", "# [unit->REQ-A]\ndef f(:\n    pass\n# [unit->REQ-A]\n# [impl->REQ-A]\n"},
       {"Main.kt", "// [impl->REQ-A]\nfun main() {}\n"},
@@ -227,7 +227,7 @@ TEST_F(CheckPlacement, CountsUnjudgedFilesOnceAndSkipsWhatItCannotRead) {
   EXPECT_EQ(finding.suggested_revision, std::nullopt);
 }
 
-TEST_F(CheckPlacement, FindingsFollowPathByteOrderThenScanOrder) {
+TEST_F(PlacementCheck, FindingsFollowPathByteOrderThenScanOrder) {
   repo_.write({{"b.md", "[int->REQ-A]\n[unit->REQ-B]\n"}, {"B.md", "[int->REQ-A]\n"}});
   ScanResult scan;
   scan.tags = {tag("unit", 2, "b.md", "REQ-B"), tag("int", 1, "b.md"), tag("int", 1, "B.md")};
@@ -239,7 +239,7 @@ TEST_F(CheckPlacement, FindingsFollowPathByteOrderThenScanOrder) {
   EXPECT_EQ(outcome.findings[2].line, 1u);
 }
 
-TEST_F(CheckPlacement, EnforceOffJudgesNothing) {
+TEST_F(PlacementCheck, EnforceOffJudgesNothing) {
   repo_.write({{"a.md", "[int->REQ-A]\n"}, {"bad.py", "def f(:\n# [unit->REQ-A]\n"}});
   ScanResult scan;
   scan.tags = {tag("int", 1, "a.md"), tag("unit", 2, "bad.py")};
@@ -250,7 +250,7 @@ TEST_F(CheckPlacement, EnforceOffJudgesNothing) {
   EXPECT_EQ(outcome.not_judged, 0u);
 }
 
-TEST_F(CheckPlacement, EveryTagOfAFileIsJudgedOnItsOwnLine) {
+TEST_F(PlacementCheck, EveryTagOfAFileIsJudgedOnItsOwnLine) {
   repo_.write({{"src/p.rs",
                 "// [unit->REQ-A]\n"                                       // 1
                 "use std::fmt;\n"                                          // 2

@@ -24,7 +24,7 @@ std::vector<std::string> describe(const std::vector<Finding>& findings) {
   return out;
 }
 
-TEST(EvaluateTrace, EvidenceIsDeduplicatedAndOrderedFilesBeforeSignoffs) {
+TEST(Trace, EvidenceIsDeduplicatedAndOrderedFilesBeforeSignoffs) {
   Manifest manifest;
   manifest.requirements = {requirement("REQ-A", std::nullopt, {"impl"})};
   manifest.signoffs = {{"REQ-A", "impl", "https://z"},
@@ -50,7 +50,7 @@ TEST(EvaluateTrace, EvidenceIsDeduplicatedAndOrderedFilesBeforeSignoffs) {
 
 // A piece repeats only within its own requirement and stage, and a sign-off
 // never repeats a file position, whatever the texts.
-TEST(EvaluateTrace, RepeatsAreFoundWithinOneRequirementAndStage) {
+TEST(Trace, RepeatsAreFoundWithinOneRequirementAndStage) {
   Manifest manifest;
   manifest.requirements = {requirement("REQ-A", std::nullopt, {}),
                            requirement("REQ-B", std::nullopt, {})};
@@ -79,7 +79,7 @@ TEST(EvaluateTrace, RepeatsAreFoundWithinOneRequirementAndStage) {
   EXPECT_TRUE(b.at("unit").evidence.empty());
 }
 
-TEST(EvaluateTrace, RowsStagesAndFindingsFollowTheFixedOrders) {
+TEST(Trace, RowsStagesAndFindingsFollowTheFixedOrders) {
   Manifest manifest;
   manifest.stages = {{"perf", std::nullopt}};
   Requirement b = requirement("REQ-B", std::nullopt, {"unit", "doc", "unit"}, Priority::Could);
@@ -142,7 +142,7 @@ TEST(EvaluateTrace, RowsStagesAndFindingsFollowTheFixedOrders) {
   EXPECT_EQ(summary.finding_count, 8u);
 }
 
-TEST(EvaluateTrace, EmptyManifestAndScanGiveAnEmptyReport) {
+TEST(Trace, EmptyManifestAndScanGiveAnEmptyReport) {
   TraceReport report = evaluate_trace(Manifest{}, ScanResult{});
   EXPECT_TRUE(report.requirements.empty());
   EXPECT_TRUE(report.findings.empty());
@@ -152,7 +152,7 @@ TEST(EvaluateTrace, EmptyManifestAndScanGiveAnEmptyReport) {
             0u);
 }
 
-TEST(MissingStageMessage, BuiltinWordsAndCustomNames) {
+TEST(TraceMissingStageMessage, BuiltinWordsAndCustomNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"doc", "Requirement is missing documentation evidence"},
       {"impl", "Requirement is missing implementation evidence"},
@@ -165,7 +165,7 @@ TEST(MissingStageMessage, BuiltinWordsAndCustomNames) {
 
 using testing::finding;
 
-TEST(SortFindings, CodeThenIdPathLineStageWithMissingValuesFirst) {
+TEST(TraceSortFindings, CodeThenIdPathLineStageWithMissingValuesFirst) {
   using namespace finding_code;
   std::vector<Finding> findings = {
       finding(kUndeclaredId, "REQ-A", "a", 1, std::nullopt),
@@ -198,7 +198,7 @@ TEST(SortFindings, CodeThenIdPathLineStageWithMissingValuesFirst) {
                                 }));
 }
 
-TEST(MergeFindings, EmptyListLeavesOrderAndNonEmptyResorts) {
+TEST(TraceMergeFindings, EmptyListLeavesOrderAndNonEmptyResorts) {
   TraceReport report;
   report.findings = {finding(finding_code::kUndeclaredId, "REQ-A", "a", 1, std::nullopt),
                      finding(finding_code::kMissingStage, "REQ-A", std::nullopt, std::nullopt,
@@ -214,7 +214,7 @@ TEST(MergeFindings, EmptyListLeavesOrderAndNonEmptyResorts) {
                                        }));
 }
 
-TEST(IsComplete, RequiredStageWithoutEntryIsIncomplete) {
+TEST(TraceIsComplete, RequiredStageWithoutEntryIsIncomplete) {
   RequirementReport row;
   row.required_stages = {"doc"};
   EXPECT_FALSE(is_complete(row));

@@ -4,7 +4,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsBash, ItemsTriviaAndFirstCodeLine) {
+TEST(BashRules, ItemsTriviaAndFirstCodeLine) {
   const IndexCase cases[] = {
       {"every command in a function is its own statement",
        "build() {\n  if true; then\n    make all\n  fi\n}\n",

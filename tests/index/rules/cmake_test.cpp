@@ -3,7 +3,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsCMake, ItemsTriviaAndFirstCodeLine) {
+TEST(CMakeRules, ItemsTriviaAndFirstCodeLine) {
   const IndexCase cases[] = {
       {"functions and macros are named by their first argument",
        "function(do_build target)\n  message(STATUS hi)\nendfunction()\nmacro(m)\nendmacro()\n",

@@ -3,7 +3,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsCpp, ItemsTriviaAndFirstCodeLine) {
+TEST(CppRules, ItemsTriviaAndFirstCodeLine) {
   const IndexCase cases[] = {
       {"a class template starts on its template line",
        "template <typename T>\nclass Box {\n  T get() { return t; }\n  T t;\n};\n",

@@ -4,7 +4,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsPowerShell, ItemsTriviaAndFirstCodeLine) {
+TEST(PowerShellRules, ItemsTriviaAndFirstCodeLine) {
   const IndexCase cases[] = {
       {"functions and their statements",
        "function Get-Thing {\n  if ($x) { Write-Host a }\n  Write-Output b\n}\n",

@@ -3,7 +3,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsPython, ItemsTriviaAndFirstCodeLine) {
+TEST(PythonRules, ItemsTriviaAndFirstCodeLine) {
   const IndexCase cases[] = {
       {"a decorated function starts on its first decorator",
        "@cache\n@trace(level=2)\ndef f():\n    pass\n",

@@ -3,7 +3,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsRust, ItemsTriviaAndFirstCodeLine) {
+TEST(RustRules, ItemsTriviaAndFirstCodeLine) {
   const IndexCase cases[] = {
       {"a module does not qualify the functions it holds",
        "mod m {\n    fn f() {}\n}\n",

@@ -31,7 +31,7 @@ const IndexCase kSharedCases[] = {
      4},
 };
 
-TEST(SymbolsScript, SharedRulesHoldInEveryScriptGrammar) {
+TEST(ScriptRules, SharedRulesHoldInEveryScriptGrammar) {
   for (GrammarLanguage language :
        {GrammarLanguage::JavaScript, GrammarLanguage::TypeScript, GrammarLanguage::Tsx}) {
     SCOPED_TRACE(static_cast<int>(language));
@@ -39,7 +39,7 @@ TEST(SymbolsScript, SharedRulesHoldInEveryScriptGrammar) {
   }
 }
 
-TEST(SymbolsScript, DecoratorsAreTriviaInsideAndBeforeMethods) {
+TEST(ScriptRules, DecoratorsAreTriviaInsideAndBeforeMethods) {
   // JavaScript puts a method's decorator inside the method, TypeScript before
   // it as a sibling; either way the decorator's line is trivia.
   const std::string source = "class A {\n  @bound\n  run() {}\n}\n";
@@ -49,7 +49,7 @@ TEST(SymbolsScript, DecoratorsAreTriviaInsideAndBeforeMethods) {
                {"typescript", source, {"A L1-4 type, module, or block scoped", "A.run L3-3 function scoped"}, {2}});
 }
 
-TEST(SymbolsScript, TypeScriptDeclarations) {
+TEST(ScriptRules, TypeScriptDeclarations) {
   const IndexCase cases[] = {
       {"interfaces qualify, types and enums do not",
        "interface Shape {\n  area(): number;\n}\ntype Id = string;\nenum Color { Red }\n",
@@ -69,7 +69,7 @@ TEST(SymbolsScript, TypeScriptDeclarations) {
   }
 }
 
-TEST(SymbolsScript, TsxParsesElements) {
+TEST(ScriptRules, TsxParsesElements) {
   expect_index(GrammarLanguage::Tsx,
                {"tsx", "const App = () => <div>{x}</div>;\n", {"App L1-1 function scoped"}});
 }

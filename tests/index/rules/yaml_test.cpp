@@ -4,7 +4,7 @@
 namespace quorvane::testing {
 namespace {
 
-TEST(SymbolsYaml, ItemsTriviaAndFirstCodeLine) {
+TEST(YamlRules, ItemsTriviaAndFirstCodeLine) {
   const IndexCase cases[] = {
       // A block mapping ends where the tree says: past the last line break.
       {"nested keys are qualified",
@@ -27,7 +27,7 @@ TEST(SymbolsYaml, ItemsTriviaAndFirstCodeLine) {
   for (const auto& c : cases) expect_index(GrammarLanguage::Yaml, c);
 }
 
-TEST(SymbolsYaml, VeryLongFileDoesNotCrash) {
+TEST(YamlRules, VeryLongFileDoesNotCrash) {
   // The grammar keeps rows in 16 bits; past that the tree is an error, which
   // callers treat as a file they cannot judge.
   std::string source;
