@@ -99,7 +99,7 @@ quorvane_patched_src(QUORVANE_PYTHON_SRC tree-sitter-python
 quorvane_patched_src(QUORVANE_YAML_SRC tree-sitter-yaml
   ${QUORVANE_NODE_MODULES}/@tree-sitter-grammars/tree-sitter-yaml/src
   OUTPUTS parser.c scanner.c
-  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-serialize.patch)
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-scanner-state.patch)
 quorvane_patched_src(QUORVANE_BASH_SRC tree-sitter-bash
   ${QUORVANE_NODE_MODULES}/tree-sitter-bash/src
   OUTPUTS parser.c scanner.c
