@@ -12,6 +12,16 @@ if(NOT EXISTS ${QUORVANE_TS_LIB}/src/lib.c)
     "(scripts/build.sh does this) before configuring.")
 endif()
 
+# The version of the npm package tree-sitter, whose vendor/tree-sitter/lib is
+# the runtime (the package names no version of the C library itself; see the
+# runtime patches). Code that reads the runtime's internal structures refuses
+# another version than its own (src/index/CMakeLists.txt); a new npm install
+# configures the build again.
+set(QUORVANE_TS_PACKAGE_JSON ${QUORVANE_NODE_MODULES}/tree-sitter/package.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUORVANE_TS_PACKAGE_JSON})
+file(READ ${QUORVANE_TS_PACKAGE_JSON} ts_package)
+string(JSON QUORVANE_TS_PACKAGE_VERSION GET "${ts_package}" version)
+
 # quorvane_patched_src(<out var> <name> <src dir> OUTPUTS <file>... PATCHES <patch>...)
 # Copies a src/ folder of the runtime or a grammar into the build tree and
 # applies patches of ours to the copy, in the order given; node_modules stays
@@ -90,7 +100,8 @@ endfunction()
 # Two scanners take time with the square of some input: Python reads a run of
 # comment lines again after each one the parser consumes, and Bash, while the
 # parser recovers from a syntax error, can read to the end of the file at
-# every position.
+# every position. The YAML scanner kept rows and columns in 16 bits, so a
+# file of more than 32,768 lines was a syntax error.
 quorvane_patched_src(QUORVANE_PYTHON_SRC tree-sitter-python
   ${QUORVANE_NODE_MODULES}/tree-sitter-python/src
   OUTPUTS parser.c scanner.c
