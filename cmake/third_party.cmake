@@ -76,6 +76,9 @@ target_include_directories(quorvane_ts_runtime
 target_compile_definitions(quorvane_ts_runtime PRIVATE _POSIX_C_SOURCE=200112L _DEFAULT_SOURCE)
 set_target_properties(quorvane_ts_runtime PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
 target_compile_options(quorvane_ts_runtime PRIVATE -w)
+if(QUORVANE_FUZZ)
+  target_compile_options(quorvane_ts_runtime PRIVATE -fno-sanitize-coverage=trace-cmp)
+endif()
 
 # quorvane_add_grammar(<target> <src dir> <extra include dirs>...)
 function(quorvane_add_grammar target src_dir)
