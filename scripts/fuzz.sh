@@ -38,7 +38,8 @@ for target in "${targets[@]}"; do
 done
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 
-# fuzz_items takes small files, a few thousand a second. fuzz_items_deep
+# fuzz_items takes small files (libFuzzer keeps them far below the 4 KiB
+# allowed), some hundreds a second under the sanitizers. fuzz_items_deep
 # takes source files of up to 256 KiB whole, and builds nested files of up
 # to 4 MiB and a million levels from a few bytes. Each parse is bounded by
 # the work it counts, but a parse of 4 MiB that runs to its allowance takes
@@ -48,8 +49,8 @@ declare -A max_len=([fuzz_items]=4096 [fuzz_items_deep]=262144) \
   timeout=([fuzz_items_deep]=300) rss_limit=([fuzz_items_deep]=4096)
 # The grammars give fuzz_items tens of thousands of coverage features, and
 # libFuzzer's default (entropic) schedule then spends most of each run
-# updating their frequencies: without it fuzz_items runs five times as many
-# inputs and covers more in ten minutes. A small parse frees its memory
+# updating their frequencies: without it fuzz_items ran five times as many
+# inputs in three minutes, and covered more. A small parse frees its memory
 # within a few megabytes, so a smaller quarantine and shorter allocation
 # stacks still catch a use after free, at less cost per input.
 declare -A flags=([fuzz_items]=-entropic=0) \
