@@ -76,6 +76,10 @@ target_include_directories(quorvane_ts_runtime
 target_compile_definitions(quorvane_ts_runtime PRIVATE _POSIX_C_SOURCE=200112L _DEFAULT_SOURCE)
 set_target_properties(quorvane_ts_runtime PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
 target_compile_options(quorvane_ts_runtime PRIVATE -w)
+# Under the fuzzer the runtime keeps its edge coverage but not the tracing of
+# its comparisons: recovering from an error, it looks every symbol of the
+# grammar up in the parse table, and tracing those lookups, which give the
+# fuzzer nothing to mutate towards, halved the rate of fuzz_items.
 if(QUORVANE_FUZZ)
   target_compile_options(quorvane_ts_runtime PRIVATE -fno-sanitize-coverage=trace-cmp)
 endif()
