@@ -2,6 +2,7 @@
 // 40,000 lines, or a key indented 40,000 columns, is judged as a short file
 // is, not counted as "not placement-judged".
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
