@@ -12,6 +12,16 @@ if(NOT EXISTS ${QUORVANE_TS_LIB}/src/lib.c)
     "(scripts/build.sh does this) before configuring.")
 endif()
 
+# The version of the npm package tree-sitter, whose vendor/tree-sitter/lib is
+# the runtime (the package names no version of the C library itself; see the
+# runtime patches). Code that reads the runtime's internal structures refuses
+# another version than its own (src/index/CMakeLists.txt); a new npm install
+# configures the build again.
+set(QUORVANE_TS_PACKAGE_JSON ${QUORVANE_NODE_MODULES}/tree-sitter/package.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUORVANE_TS_PACKAGE_JSON})
+file(READ ${QUORVANE_TS_PACKAGE_JSON} ts_package)
+string(JSON QUORVANE_TS_PACKAGE_VERSION GET "${ts_package}" version)
+
 # quorvane_patched_src(<out var> <name> <src dir> OUTPUTS <file>... PATCHES <patch>...)
 # Copies a src/ folder of the runtime or a grammar into the build tree and
 # applies patches of ours to the copy, in the order given; node_modules stays
@@ -66,6 +76,13 @@ target_include_directories(quorvane_ts_runtime
 target_compile_definitions(quorvane_ts_runtime PRIVATE _POSIX_C_SOURCE=200112L _DEFAULT_SOURCE)
 set_target_properties(quorvane_ts_runtime PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
 target_compile_options(quorvane_ts_runtime PRIVATE -w)
+# Under the fuzzer the runtime keeps its edge coverage but not the tracing of
+# its comparisons: recovering from an error, it looks every symbol of the
+# grammar up in the parse table, and tracing those lookups, which give the
+# fuzzer nothing to mutate towards, halved the rate of fuzz_items.
+if(QUORVANE_FUZZ)
+  target_compile_options(quorvane_ts_runtime PRIVATE -fno-sanitize-coverage=trace-cmp)
+endif()
 
 # quorvane_add_grammar(<target> <src dir> <extra include dirs>...)
 function(quorvane_add_grammar target src_dir)
@@ -90,7 +107,8 @@ endfunction()
 # Two scanners take time with the square of some input: Python reads a run of
 # comment lines again after each one the parser consumes, and Bash, while the
 # parser recovers from a syntax error, can read to the end of the file at
-# every position.
+# every position. The YAML scanner kept rows and columns in 16 bits, so a
+# file of more than 32,768 lines was a syntax error.
 quorvane_patched_src(QUORVANE_PYTHON_SRC tree-sitter-python
   ${QUORVANE_NODE_MODULES}/tree-sitter-python/src
   OUTPUTS parser.c scanner.c
@@ -99,7 +117,7 @@ quorvane_patched_src(QUORVANE_PYTHON_SRC tree-sitter-python
 quorvane_patched_src(QUORVANE_YAML_SRC tree-sitter-yaml
   ${QUORVANE_NODE_MODULES}/@tree-sitter-grammars/tree-sitter-yaml/src
   OUTPUTS parser.c scanner.c
-  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-serialize.patch)
+  PATCHES ${CMAKE_SOURCE_DIR}/cmake/tree-sitter-yaml-scanner-state.patch)
 quorvane_patched_src(QUORVANE_BASH_SRC tree-sitter-bash
   ${QUORVANE_NODE_MODULES}/tree-sitter-bash/src
   OUTPUTS parser.c scanner.c

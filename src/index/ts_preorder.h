@@ -5,8 +5,10 @@
  * keeps its own stack of the runtime's subtrees: the cursor re-enters every
  * hidden repetition node above a node for each sibling step, which cost more
  * than the rest of the item walk. It reads the runtime's internal structures,
- * so it is built with the pinned runtime sources and checked against the
- * cursor by the tests. */
+ * so it is built with the headers of the patched runtime the program links,
+ * only against the runtime version it was written for (the build refuses
+ * another: src/index/CMakeLists.txt), and checked against the cursor by the
+ * tests. */
 #ifndef QUORVANE_TS_PREORDER_H_
 #define QUORVANE_TS_PREORDER_H_
 

@@ -78,10 +78,10 @@ TEST(HostileEndToEnd, HugeAndOddFilesGiveTheDocumentedReport) {
       {"1,000,000-term expression in a tagged function",
        {{"expr.py", "# [impl->REQ-A]\ndef f():\n    return " + repeated_sum(1'000'000) + "\n"}},
        kCovered},
-      // The YAML grammar gives up on rows past 32,767, so such a file is counted
-      // as not placement-judged; its tag is still evidence.
-      {"YAML file over 32,768 lines", {{"big.yml", yaml_lines(40'000)}}, kCovered + kNotJudgedNote},
-      {"YAML file just under the limit", {{"ok.yml", yaml_lines(32'000)}}, kCovered},
+      // Past the 32,768 lines that 16-bit rows in the YAML grammar's scanner
+      // could count (tests/e2e/long_yaml_e2e_test.cpp).
+      {"YAML file over 32,768 lines", {{"big.yml", yaml_lines(40'000)}}, kCovered},
+      {"YAML file of 32,000 lines", {{"ok.yml", yaml_lines(32'000)}}, kCovered},
       {"Python file with 100 KB of comment lines, then a tagged function",
        {{"notes.py",
          "x = 1\n" + repeated("# a note\n", 12'500) + "# [impl->REQ-A]\ndef f():\n    pass\n"}},

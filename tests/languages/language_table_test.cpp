@@ -78,12 +78,14 @@ TEST(LanguageTable, EveryBenchmarkGeneratorWritesEveryLanguage) {
   }
 }
 
-// The item fuzz target picks the grammar of an input by its first byte,
-// modulo the number of rows with a grammar. Its seeds are named for the
+// The item fuzz targets pick the grammar of an input by its first byte,
+// modulo the number of rows with a grammar. Their seeds are named for the
 // language they are written in: the name, after a prefix that says how the
-// seed nests, starts with the language's name or one of its extensions.
-const std::vector<fs::path> kSeedDirs = {kSourceDir / "fuzz/corpus/fuzz_symbols",
-                                         kSourceDir / "fuzz/regressions/fuzz_symbols"};
+// seed nests, starts with the language's name or one of its extensions. The
+// first folder holds the plain seeds.
+const std::vector<fs::path> kSeedDirs = {kSourceDir / "fuzz/corpus/fuzz_items",
+                                         kSourceDir / "fuzz/corpus/fuzz_items_deep",
+                                         kSourceDir / "fuzz/regressions/fuzz_items_deep"};
 
 const Language* language_of_seed(std::string_view name) {
   for (std::string_view prefix : {"deep_", "flat_", "nested_"}) {

@@ -28,13 +28,15 @@ TEST(YamlRules, ItemsTriviaAndFirstCodeLine) {
 }
 
 TEST(YamlRules, VeryLongFileDoesNotCrash) {
-  // The grammar keeps rows in 16 bits; past that the tree is an error, which
-  // callers treat as a file they cannot judge.
+  // Past the 32,768 rows that the grammar's scanner once kept in 16 bits, the
+  // keys are items on their own lines, as in a short file.
   std::string source;
   for (int i = 0; i < 40'000; ++i) source += fmt::format("k{}: 1\n", i);
   auto symbols = parse_symbols(source, GrammarLanguage::Yaml);
   ASSERT_TRUE(symbols);
-  EXPECT_TRUE(symbols->has_error);
+  EXPECT_FALSE(symbols->has_error);
+  ASSERT_EQ(symbols->items.size(), 40'000u);
+  EXPECT_EQ(describe(*symbols, symbols->items.back()), "k39999 L40000-40000 type, module, or block scoped");
   EXPECT_TRUE(symbols->blank_lines.empty());
 }
 

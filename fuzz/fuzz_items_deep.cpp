@@ -1,25 +1,23 @@
-// Any bytes as a source file for every grammar: the code item index is built
-// or refused, never a crash; items have sane line ranges and names that can
-// be written out.
+// Large and deep source files for every grammar: the code item index is built
+// or refused, never a crash, a hang or a run out of memory; items pass the
+// checks of items_fuzzing.h. Small files are fuzz_items's.
 //
-// The first byte picks the grammar (its value modulo the number of rows of
-// the language table that have one). Below 128 the rest is the file. From
-// 128 up the rest describes a nested file, so that inputs of a few bytes
-// reach the depths no file of the corpus could: from 128 to 191 a file
-// nested by indentation, deep enough for a grammar's scanner to run out of
-// room for its saved state (a few hundred levels, which take a file of a
-// hundred kilobytes and more); from 192 up a file nested without
-// indentation, up to a million levels and 4 MiB, as deep as the parse
-// stack and the item walk must survive. See nested_text.
+// The first byte picks the grammar (items_fuzzing.h). Below 128 the rest is
+// the file, up to the length scripts/fuzz.sh allows (256 KiB). From 128 up
+// the rest describes a nested file, so that inputs of a few bytes reach the
+// depths no file of the corpus could: from 128 to 191 a file nested by
+// indentation, deep enough for a grammar's scanner to run out of room for its
+// saved state (a few hundred levels, which take a file of a hundred kilobytes
+// and more); from 192 up a file nested without indentation, up to a million
+// levels and 4 MiB, as deep as the parse stack and the item walk must
+// survive. See nested_text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "items_fuzzing.h"
 #include "languages/grammars.h"
-#include "languages/language_table.h"
 
 namespace {
 
@@ -105,32 +103,17 @@ std::string nested_text(std::string_view spec, bool indented) {
   return text;
 }
 
-// The grammars of the language table's rows, in table order.
-const std::vector<quorvane::GrammarLanguage>& grammar_languages() {
-  static const std::vector<quorvane::GrammarLanguage> grammars = [] {
-    std::vector<quorvane::GrammarLanguage> found;
-    for (const auto& language : quorvane::language_table()) {
-      if (language.grammar) found.push_back(*language.grammar);
-    }
-    return found;
-  }();
-  return grammars;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto language = grammar_languages()[data[0] % grammar_languages().size()];
+  const auto language = quorvane::fuzzing::grammar_of_first_byte(data[0]);
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string nested = data[0] >= 128 ? nested_text(rest, data[0] < 192) : std::string();
   const std::string_view text = data[0] >= 128 ? std::string_view(nested) : rest;
-  auto symbols = quorvane::parse_symbols(text, language);
-  if (!symbols) return 0;
-  for (const auto& item : symbols->items) {
-    if (item.start_line == 0 || item.end_line < item.start_line) std::abort();
-    if (item.qualifier != quorvane::kNoScope && item.qualifier >= symbols->scopes.size()) std::abort();
-    (void)quorvane::item_name(*symbols, item);
+  // A fresh parser each time: the parse of a nested file costs far more.
+  if (auto file_items = quorvane::parse_symbols(text, language)) {
+    quorvane::fuzzing::check_items(*file_items);
   }
   return 0;
 }
