@@ -21,19 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The working state of one scan.
-struct ScanContext {
-  const fs::path& root;
-  const ExtensionMap& extensions;
-  const StageSet& known_stages;
-  FileDescriptor root_fd;  // the root opened once; -1 when it cannot be
-  std::vector<GlobPattern> patterns;
-  std::unordered_set<std::string> seen;
-  FileReader reader;  // its buffer is reused for every file's text
-  ScanResult result;
-  std::optional<fs::path> canonical_root;  // made when the first listed link needs it; empty when it fails
-};
-
 std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts) {
   std::vector<GlobPattern> patterns;
   for (const std::string& text : texts) {
@@ -42,6 +29,28 @@ std::vector<GlobPattern> compile_patterns(const std::vector<std::string>& texts)
   }
   return patterns;
 }
+
+// The working state of one scan.
+struct ScanContext {
+  ScanContext(const fs::path& root, const ExtensionMap& extensions, const StageSet& known_stages,
+              const std::vector<std::string>& exclude)
+      : root(root),
+        extensions(extensions),
+        known_stages(known_stages),
+        root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        patterns(compile_patterns(exclude)),
+        boundary(root, root_fd.get()) {}
+
+  const fs::path& root;
+  const ExtensionMap& extensions;
+  const StageSet& known_stages;
+  FileDescriptor root_fd;  // the root opened once; -1 when it cannot be
+  std::vector<GlobPattern> patterns;
+  std::unordered_set<std::string> seen;
+  FileReader reader;  // its buffer is reused for every file's text
+  ScanResult result;
+  RootBoundary boundary;  // where listed paths lead
+};
 
 bool excluded(const ScanContext& context, std::string_view relative) {
   for (const GlobPattern& pattern : context.patterns) {
@@ -118,21 +127,22 @@ void describe_file(ScanResult& result, std::size_t first_tag, std::size_t first_
   }
 }
 
-// Reads what a listed link leads to where the link rule allows it; defined
-// below, with that rule.
-ReadOutcome read_link_target(ScanContext& context, std::string_view link);
+// Reads a listed path where the link rule allows it; defined below, with
+// that rule.
+ReadOutcome read_listed_file(ScanContext& context, FileRef file, std::string_view raw);
 
 // `raw` is the file's relative path as the bytes that name it on disk,
 // `relative` its text; they differ only for a name that is not valid UTF-8.
 // Two such names can share one text, so the seen set holds the bytes: each
 // of the two files is read and keeps its own records.
+// A path from git's listing (`listed`) is read by the link rule below; a
+// walked file is read as it stands, since the walk follows no link.
 void scan_file_with_language(ScanContext& context, FileRef file, std::string_view raw,
-                             std::string relative, FileLanguage language) {
+                             std::string relative, FileLanguage language, bool listed) {
   if (excluded(context, relative)) return;
   std::string seen_name(raw);
   if (context.seen.contains(seen_name)) return;
-  ReadOutcome outcome = context.reader.read(file);
-  if (outcome == ReadOutcome::Link) outcome = read_link_target(context, raw);
+  const ReadOutcome outcome = listed ? read_listed_file(context, file, raw) : context.reader.read(file);
   switch (outcome) {
     case ReadOutcome::NotRegular:
     case ReadOutcome::Link:
@@ -179,32 +189,25 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
       FileRef file = file_below_root(context, entry.path.native());
       file.look = Look::None;
       const std::string raw = raw_relative_path(context.root, entry.path);
-      scan_file_with_language(context, file, raw, to_valid_utf8(raw), *language);
+      scan_file_with_language(context, file, raw, to_valid_utf8(raw), *language, false);
     }
   }
 }
 
-// Where the file a listed link leads to lies, when that is inside the
-// repository root; nothing for a link that leads out of it or nowhere. A link
-// out of the repository names a file of the machine that runs the scan, not
-// of the repository (/proc/self/environ, a key in a home directory), and some
-// of those never end (/proc/self/pagemap reads as gigabytes).
-std::optional<fs::path> target_inside_root(ScanContext& context, std::string_view link) {
-  if (!context.canonical_root) {
-    std::error_code ec;
-    context.canonical_root = fs::canonical(context.root, ec);
-  }
-  const fs::path& root = *context.canonical_root;
-  std::optional<fs::path> target = canonical_below(context.root, link);
-  // The root itself is a directory, never a file to read.
-  if (root.empty() || !target || *target == root || !lies_inside(*target, root)) return std::nullopt;
-  return target;
-}
-
-// A listed link is read through only where it stays inside the repository,
-// as what it leads to; a link that leads out of it, or nowhere, is passed over.
-ReadOutcome read_link_target(ScanContext& context, std::string_view link) {
-  const std::optional<fs::path> target = target_inside_root(context, link);
+// The link rule: a listed path is read only where the file it leads to lies
+// inside the repository root, whether the link that leads elsewhere is its
+// last component or a directory on it (a tracked directory replaced by a
+// link); what leads out of the root, or nowhere, is passed over. Such a path
+// names a file of the machine that runs the scan, not of the repository
+// (/proc/self/environ, a key in a home directory), and some of those never
+// end (/proc/self/pagemap reads as gigabytes). A path whose directories stay
+// inside is read under its listed name, and a link at its end as the file it
+// leads to.
+ReadOutcome read_listed_file(ScanContext& context, FileRef file, std::string_view raw) {
+  if (!context.boundary.directories_inside(raw)) return ReadOutcome::NotRegular;
+  const ReadOutcome outcome = context.reader.read(file);
+  if (outcome != ReadOutcome::Link) return outcome;
+  const std::optional<fs::path> target = context.boundary.target_inside(raw);
   if (!target) return ReadOutcome::NotRegular;
   return context.reader.read(FileRef{AT_FDCWD, target->c_str()});
 }
@@ -230,7 +233,7 @@ void scan_listed_files(ScanContext& context, const std::vector<std::string>& lis
       full_path = (context.root / raw).native();
       file = FileRef{AT_FDCWD, full_path.c_str(), Look::NotFollowingLinks};
     }
-    scan_file_with_language(context, file, raw, std::move(text), *language);
+    scan_file_with_language(context, file, raw, std::move(text), *language, true);
   }
 }
 
@@ -266,15 +269,7 @@ ScanResult scan_repository(const fs::path& root, const std::vector<std::string>&
                            const std::vector<std::string>& exclude,
                            const ExtensionMap& extensions, bool git_off,
                            const StageSet& known_stages) {
-  ScanContext context{root,
-                      extensions,
-                      known_stages,
-                      FileDescriptor(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-                      compile_patterns(exclude),
-                      {},
-                      {},
-                      {},
-                      {}};
+  ScanContext context(root, extensions, known_stages, exclude);
   std::optional<std::vector<std::string>> listed;
   if (!git_off) listed = git_list_files(root);
   if (listed) {

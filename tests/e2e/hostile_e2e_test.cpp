@@ -219,6 +219,60 @@ TEST(HostileEndToEnd, TrackedLinksOutOfTheRepositoryAreNotRead) {
   EXPECT_EQ(result.status, 0);
 }
 
+// A tracked directory replaced by a link: git still lists the file below
+// it, which is read only where every link on its path leads to a place
+// inside the repository. The tagged file lies where the links lead, and
+// nothing else lists it: it is beside the repository or in an ignored
+// directory. "@" in a link's target stands for the directory that holds the
+// repository.
+TEST(HostileEndToEnd, TrackedDirectoriesReplacedByLinksAreReadOnlyInside) {
+  struct Link {
+    std::string path;
+    std::string target;
+  };
+  struct DirectoryLinkCase {
+    std::string name;
+    std::string tracked;      // the file git lists
+    std::vector<Link> links;  // the first takes the place of a tracked directory
+    std::string tagged;       // where the file that holds the tag lies
+    std::string out;
+  };
+  const std::vector<DirectoryLinkCase> cases = {
+      {"a link to a directory beside the repository", "lib/x.rs", {{"lib", "../outside"}},
+       "../outside/x.rs", kUncovered},
+      {"an absolute link to a directory outside", "lib/x.rs", {{"lib", "@/outside"}},
+       "../outside/x.rs", kUncovered},
+      {"a link below a directory that stays", "src/lib/x.rs", {{"src/lib", "../../outside"}},
+       "../outside/x.rs", kUncovered},
+      {"a link inside that leads on to a link out", "lib/sub/x.rs",
+       {{"lib", "kept"}, {"kept/sub", "../../outside"}}, "../outside/x.rs", kUncovered},
+      {"a link to a directory inside", "lib/x.rs", {{"lib", "kept"}}, "kept/x.rs", kCovered},
+      {"an absolute link to a directory inside", "lib/x.rs", {{"lib", "@/repo/kept"}},
+       "kept/x.rs", kCovered},
+      {"a link below a directory that stays, to a directory inside", "src/lib/x.rs",
+       {{"src/lib", "../kept"}}, "kept/x.rs", kCovered},
+  };
+  for (const DirectoryLinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempRepo repo(
+        {{"quorvane.toml", kManifest}, {".gitignore", "kept/\n"}, {c.tracked, "fn g() {}\n"}});
+    repo.git_init();
+    repo.commit_all();
+    repo.remove(c.links.front().path);
+    repo.write(c.tagged, "// [impl->REQ-A]\nfn f() {}\n");
+    for (const Link& link : c.links) {
+      std::string target = link.target;
+      if (target.starts_with('@')) target.replace(0, 1, repo.root().parent_path().string());
+      fs::create_directories((repo.root() / link.path).parent_path());
+      repo.symlink(target, link.path);
+    }
+    const RunResult result = repo.run({"list"});
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 // A process blocked opening a FIFO for writing, as a producer waits for its
 // consumer. Whoever opens the FIFO for reading releases it, even with
 // O_NONBLOCK, and closing it again leaves the producer's first write to die

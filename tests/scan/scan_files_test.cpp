@@ -196,6 +196,8 @@ TEST_F(ScanFiles, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFiles) {
   tree.write("deleted.md", "[doc->REQ-D]");
   tree.write("real.md", "[doc->REQ-R]");
   tree.write("moved/in.md", "[doc->REQ-M]");
+  tree.write("out/in.md", "");
+  tree.write("deep/inner/in.md", "");
   commit_all(tree);
   fs::remove(tree.root() / "deleted.md");
   tree.write("untracked.md", "[doc->REQ-U]");
@@ -206,6 +208,13 @@ TEST_F(ScanFiles, GitModeListsTrackedAndUntrackedButNotIgnoredOrDeletedFiles) {
   // repository: the index still lists the file below the link.
   fs::rename(tree.root() / "moved", tree.root() / "kept");
   tree.symlink("kept", "moved");
+  // Tracked directories replaced by links out of the repository, at the top
+  // and below a directory that stays: what they lead to is not read.
+  tree.write("../outside/in.md", "[doc->REQ-O]");
+  fs::remove_all(tree.root() / "out");
+  tree.symlink("../outside", "out");
+  fs::remove_all(tree.root() / "deep/inner");
+  tree.symlink((tree.root().parent_path() / "outside").string(), "deep/inner");
   ScanArgs args;
   args.git_off = false;
   const Summary summary = scan(tree, args);
