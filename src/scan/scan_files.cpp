@@ -46,7 +46,7 @@ struct ScanContext {
   const StageSet& known_stages;
   FileDescriptor root_fd;  // the root opened once; -1 when it cannot be
   std::vector<GlobPattern> patterns;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> seen;  // the names on disk of the files read and of walk problems
   FileReader reader;  // its buffer is reused for every file's text
   ScanResult result;
   RootBoundary boundary;  // where listed paths lead
@@ -169,8 +169,9 @@ void walk_root(ScanContext& context, const std::string& scan_root) {
   DirectoryWalker walker(context.root / scan_root);
   while (auto event = walker.next()) {
     if (const auto* error = std::get_if<WalkError>(&*event)) {
-      const std::string raw =
-          error->path ? raw_relative_path(context.root, *error->path) : scan_root;
+      std::string raw = error->path ? raw_relative_path(context.root, *error->path) : scan_root;
+      // Roots that overlap walk a place more than once; its problem counts once.
+      if (!context.seen.insert(raw).second) continue;
       std::string path = to_valid_utf8(raw);
       NameOnDisk name = name_on_disk(raw, path);
       context.result.unreadable.push_back(

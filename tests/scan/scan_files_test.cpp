@@ -161,6 +161,10 @@ TEST_F(ScanFiles, UnreadableFileAndDirectoryInWalkMode) {
                                   "(os error 13)",
                                   tree.root().string())),
             summary.unreadable.end());
+  // Two roots that name one place walk it twice; each problem counts once.
+  ScanArgs twice;
+  twice.roots = {".", "."};
+  EXPECT_EQ(scan(tree, twice).unreadable, summary.unreadable);
 }
 
 TEST_F(ScanFiles, ExcludedDirectoryIsPrunedInWalkModeButOnlyMatchesFilesInGitMode) {
