@@ -109,34 +109,12 @@ std::vector<std::string> default_scan_roots() { return {"."}; }
 // "src/../src/a.c", which matches no path git prints. None when the text
 // ends outside the repository root.
 std::optional<std::string> lexical_root(const fs::path& canonical_repo, std::string_view root) {
-  std::vector<std::string_view> parts;
-  const auto push_components = [&parts](std::string_view path) {
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-      std::size_t end = path.find('/', pos);
-      if (end == std::string_view::npos) end = path.size();
-      const std::string_view part = path.substr(pos, end - pos);
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();  // as "/.." is "/"
-      } else if (!part.empty() && part != ".") {
-        parts.push_back(part);
-      }
-      pos = end + 1;
-    }
-  };
-  push_components(canonical_repo.native());
-  const std::vector<std::string_view> repo_parts = parts;
-  push_components(root);
-  if (parts.size() < repo_parts.size() ||
-      !std::equal(repo_parts.begin(), repo_parts.end(), parts.begin())) {
-    return std::nullopt;
-  }
-  std::string normal;
-  for (std::size_t i = repo_parts.size(); i < parts.size(); ++i) {
-    if (!normal.empty()) normal += '/';
-    normal += parts[i];
-  }
-  return normal.empty() ? "." : normal;
+  std::string normal =
+      (canonical_repo / root).lexically_normal().lexically_relative(canonical_repo).string();
+  // lexically_normal keeps a trailing "/", as in "src/".
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  if (normal == ".." || normal.starts_with("../")) return std::nullopt;
+  return normal;
 }
 
 // The checks a root's path must pass, whose messages name the root as written.
