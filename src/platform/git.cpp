@@ -62,41 +62,6 @@ std::string failure_text(const ProcessOutput& output) {
 // The first line of `text`, without its line end.
 std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
 
-// With --quiet, "rev-parse --verify" ends with status 1 and says nothing when
-// the name stands for no object, and with another status, its message
-// withheld, when it stops at the name itself. The prefix comes first, so once
-// git has printed it, it has read the repository and a failure is the name's;
-// a failure before is git's own (no repository, say).
-Result<ResolvedName> verify(const std::filesystem::path& root, std::string_view name,
-                            bool with_prefix) {
-  std::vector<std::string> arguments = {"rev-parse"};
-  if (with_prefix) arguments.push_back("--show-prefix");
-  // --end-of-options keeps a name that begins with "-" from being read as an
-  // option.
-  arguments.insert(arguments.end(), {"--verify", "--quiet", "--end-of-options", std::string(name)});
-  auto git = run_git(root, arguments);
-  if (!git) {
-    return Error{fmt::format("git rev-parse --verify {}: {}", name,
-                             start_failure_text(git.error()))};
-  }
-  ResolvedName resolved;
-  std::string_view out = git->stdout_text;
-  const bool repository_read = !with_prefix || !out.empty();
-  if (with_prefix) {
-    resolved.prefix = first_line(out);
-    out.remove_prefix(std::min(out.size(), resolved.prefix.size() + 1));
-  }
-  if (git->success()) {
-    resolved.object = first_line(out);
-    return resolved;
-  }
-  if (!repository_read) {
-    return Error{fmt::format("git rev-parse --verify {} failed: {}", name, failure_text(*git))};
-  }
-  resolved.given_up = git->exit_code != 1;
-  return resolved;
-}
-
 std::string diff_command(const Comparison& comparison) {
   return comparison.target ? "diff-tree" : "diff-index";
 }
@@ -193,10 +158,39 @@ std::optional<std::vector<std::string>> git_list_files(const std::filesystem::pa
   return paths;
 }
 
+// With --quiet, "rev-parse --verify" ends with status 1 and says nothing when
+// the name stands for no object, and with another status, its message
+// withheld, when it stops at the name itself. The prefix comes first, so once
+// git has printed it, it has read the repository and a failure is the name's;
+// a failure before is git's own (no repository, say).
 Result<ResolvedName> git_resolve(const std::filesystem::path& root, std::string_view name,
                                  bool with_prefix) {
-  // The prefix comes with the name, from the one run of git.
-  return verify(root, name, with_prefix);
+  std::vector<std::string> arguments = {"rev-parse"};
+  if (with_prefix) arguments.push_back("--show-prefix");
+  // --end-of-options keeps a name that begins with "-" from being read as an
+  // option.
+  arguments.insert(arguments.end(), {"--verify", "--quiet", "--end-of-options", std::string(name)});
+  auto git = run_git(root, arguments);
+  if (!git) {
+    return Error{fmt::format("git rev-parse --verify {}: {}", name,
+                             start_failure_text(git.error()))};
+  }
+  ResolvedName resolved;
+  std::string_view out = git->stdout_text;
+  const bool repository_read = !with_prefix || !out.empty();
+  if (with_prefix) {
+    resolved.prefix = first_line(out);
+    out.remove_prefix(std::min(out.size(), resolved.prefix.size() + 1));
+  }
+  if (git->success()) {
+    resolved.object = first_line(out);
+    return resolved;
+  }
+  if (!repository_read) {
+    return Error{fmt::format("git rev-parse --verify {} failed: {}", name, failure_text(*git))};
+  }
+  resolved.given_up = git->exit_code != 1;
+  return resolved;
 }
 
 std::string git_name_error(const std::filesystem::path& root, std::string_view name) {
@@ -209,7 +203,7 @@ std::string git_name_error(const std::filesystem::path& root, std::string_view n
 }
 
 Result<bool> git_names_object(const std::filesystem::path& root, std::string_view expression) {
-  auto resolved = verify(root, expression, false);
+  auto resolved = git_resolve(root, expression, false);
   if (!resolved) return std::move(resolved).take_error();
   return resolved->object.has_value();
 }

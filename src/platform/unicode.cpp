@@ -213,20 +213,16 @@ std::size_t find_escaped(std::string_view text, std::size_t from, Escaped escape
   return n;
 }
 
-// `pos` starts a character that find_escaped found, so it is valid UTF-8.
-std::size_t append_escape_at(std::string& out, std::string_view text, std::size_t pos) {
-  append_char_escape(out, next_code_point(text, pos));
-  return pos;
-}
-
 }  // namespace
 
 std::size_t find_escaped_char(std::string_view text, std::size_t from) {
   return find_escaped(text, from, Escaped::AllButLayout);
 }
 
+// `pos` starts a character that find_escaped found, so it is valid UTF-8.
 std::size_t append_escaped_char(std::string& out, std::string_view text, std::size_t pos) {
-  return append_escape_at(out, text, pos);
+  append_char_escape(out, next_code_point(text, pos));
+  return pos;
 }
 
 std::string one_line(std::string_view text) {
@@ -236,7 +232,7 @@ std::string one_line(std::string_view text) {
     const std::size_t found = find_escaped(text, pos, Escaped::All);
     out.append(text.substr(pos, found - pos));
     if (found == text.size()) return out;
-    pos = append_escape_at(out, text, found);
+    pos = append_escaped_char(out, text, found);
   }
 }
 
